@@ -1,0 +1,81 @@
+// The PC text console that everything draws with: an 80x25 screen of cells, an output window,
+// a cursor, the current attribute `TextAttr`, a keyboard queue, a millisecond delay and a tone.
+//
+// Plain functions over module state, as the console of a DOS program: there is exactly one
+// console. Coordinates are 1-based and relative to the current window. Nothing is reported as an
+// error: a position outside the window is ignored and text output cannot fail.
+//
+// The console reaches the outside world only through the Platform handed to ConsoleInit. It
+// presents the frame before every wait (Delay, KeyPressed, ReadKey) and at the program's end, so
+// what a write call writes is on the screen before any time passes.
+#pragma once
+
+#include <cstdint>
+#include <string_view>
+
+#include "ansi/short_string.h"
+#include "platform/frame.h"
+#include "platform/platform.h"
+
+namespace ansicomic {
+
+// Thrown by the console to end the program (a break request); caught by RunProgram.
+struct ProgramExit {
+  int code = 0;
+};
+
+inline constexpr int kBreakExitCode = 255;
+
+// The console's current attribute: bits 0-3 foreground, bits 4-6 background, bit 7 blink.
+extern std::uint8_t TextAttr;
+
+// Takes over `platform` with `display` as the screen's contents at start: the window becomes the
+// whole screen, the cursor stays where `display` has it, and TextAttr becomes the attribute of
+// the cell under the cursor with bit 7 cleared. Any earlier key queue or break request is gone.
+void ConsoleInit(Platform& platform, const Frame& display);
+
+// The display state that the console presents; the video module writes its DAC and cursor shape.
+Frame& ConsoleDisplay();
+Platform& ConsolePlatform();
+
+void GotoXY(std::uint8_t x, std::uint8_t y);
+std::uint8_t WhereX();
+std::uint8_t WhereY();
+void Window(std::uint8_t x1, std::uint8_t y1, std::uint8_t x2, std::uint8_t y2);
+void ClrScr();
+void ClrEol();
+void TextColor(std::uint8_t colour);
+void TextBackground(std::uint8_t colour);
+
+void WriteChar(std::uint8_t ch);
+void WriteText(const ShortString& text);
+void WriteText(std::string_view text);
+void WriteLine();
+
+void Delay(std::uint16_t ms);
+void Sound(std::uint16_t freq_hz);
+void NoSound();
+
+bool KeyPressed();
+std::uint8_t ReadKey();
+
+// Runs `body` as the program: returns its exit code, 0 when it returns normally, 255 when a
+// break request ended it. At the end a pending break request is acted on and the frame presented.
+template <typename Body>
+int RunProgram(Body&& body);
+
+// The program's end: acts on a pending break request (throws ProgramExit), then presents.
+void ConsoleAtExit();
+
+template <typename Body>
+int RunProgram(Body&& body) {
+  try {
+    body();
+    ConsoleAtExit();
+    return 0;
+  } catch (const ProgramExit& exit) {
+    return exit.code;
+  }
+}
+
+}  // namespace ansicomic

@@ -1,0 +1,52 @@
+#include "show/present.h"
+
+#include <span>
+
+#include "ansi/ansi.h"
+#include "console/console.h"
+#include "video/fade.h"
+
+namespace ansicomic {
+
+DacPalette SavedPalette{};
+
+namespace {
+
+// A line of 80 bytes or more, escape sequences counted, gets no line end, and neither does the
+// last line: the next line goes on wherever the cursor stands.
+constexpr std::size_t kLineEndBelowBytes = 80;
+
+void DrawLines(std::span<const ShortString> lines) {
+  for (std::size_t n = 0; n < lines.size(); ++n) {
+    for (std::uint8_t byte : lines[n]) AnsiFeed(byte);
+    if (n + 1 < lines.size() && lines[n].size() < kLineEndBelowBytes) WriteLine();
+  }
+}
+
+}  // namespace
+
+void ShowPage(const ScreenPage& page) {
+  FadeOut(100, 10);
+  ClrScr();
+  GotoXY(1, 1);
+  DrawLines(page);
+  FadeIn(100, 10, SavedPalette);
+}
+
+void ShowStoryPicture(const StoryPicture& picture) {
+  // 79 blanks, not 80: a full row would wrap. They take whatever TextAttr the last output left.
+  constexpr std::string_view kBlanks79 =
+      "                                                                               ";
+  static_assert(kBlanks79.size() == 79);
+  for (std::uint8_t row = 1; row <= 15; ++row) {
+    GotoXY(1, row);
+    WriteText(kBlanks79);
+  }
+  GotoXY(1, 1);
+  FadeOut(100, 10);
+  ClrScr();
+  DrawLines(picture);
+  FadeIn(100, 10, SavedPalette);
+}
+
+}  // namespace ansicomic

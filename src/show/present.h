@@ -1,0 +1,16 @@
+// Page presentation: prepared art put on the screen behind a fade. Every byte of the art goes to
+// the interpreter; the line ends between lines go to the console directly.
+#pragma once
+
+#include "show/pages.h"
+
+namespace ansicomic {
+
+// Fades out, clears, draws the 25 lines from row 1 and fades SavedPalette in.
+void ShowPage(const ScreenPage& page);
+
+// Blanks columns 1-79 of rows 1-15 at once, fades out, clears the whole screen, draws the
+// 15 lines and fades SavedPalette in; the cursor ends where the last line left it.
+void ShowStoryPicture(const StoryPicture& picture);
+
+}  // namespace ansicomic

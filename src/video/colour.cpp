@@ -1,0 +1,16 @@
+#include "video/colour.h"
+
+#include "video/dac.h"
+
+namespace ansicomic {
+
+CellColours ComposeCell(Cell cell, const DacPalette& dac, bool blink_phase_on) {
+  CellColours colours;
+  colours.background = ToRgb8(dac[DacIndexForColour((cell.attr >> 4) & 7)]);
+  const bool hidden = (cell.attr & 0x80) != 0 && !blink_phase_on;
+  colours.glyph_visible = !hidden;
+  colours.foreground = hidden ? colours.background : ToRgb8(dac[DacIndexForColour(cell.attr & 15)]);
+  return colours;
+}
+
+}  // namespace ansicomic
