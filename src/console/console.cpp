@@ -40,12 +40,6 @@ class KeyQueue final : public InputSink {
   std::size_t count_ = 0;
 };
 
-struct WindowRect {
-  int left = 1, top = 1, right = kScreenColumns, bottom = kScreenRows;  // screen positions
-  int Width() const { return right - left + 1; }
-  int Height() const { return bottom - top + 1; }
-};
-
 Platform* g_platform = nullptr;
 Frame g_display;
 WindowRect g_window;
@@ -130,6 +124,7 @@ void ConsoleInit(Platform& platform, const Frame& display) {
 
 Frame& ConsoleDisplay() { return g_display; }
 Platform& ConsolePlatform() { return *g_platform; }
+const WindowRect& CurrentWindow() { return g_window; }
 
 void GotoXY(std::uint8_t x, std::uint8_t y) {
   if (x < 1 || y < 1 || x > g_window.Width() || y > g_window.Height()) return;

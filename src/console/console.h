@@ -36,6 +36,14 @@ void ConsoleInit(Platform& platform, const Frame& display);
 
 // The display state that the console presents; the video module writes its DAC and cursor shape.
 Frame& ConsoleDisplay();
+
+// The output window in screen positions, edges included.
+struct WindowRect {
+  int left = 1, top = 1, right = kScreenColumns, bottom = kScreenRows;
+  int Width() const { return right - left + 1; }
+  int Height() const { return bottom - top + 1; }
+};
+const WindowRect& CurrentWindow();
 Platform& ConsolePlatform();
 
 void GotoXY(std::uint8_t x, std::uint8_t y);
