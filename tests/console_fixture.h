@@ -3,7 +3,10 @@
 
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <string>
+#include <string_view>
+#include <utility>
 
 #include "ansi/ansi.h"
 #include "console/console.h"
@@ -11,6 +14,29 @@
 #include "video/dac.h"
 
 namespace ansicomic::testing {
+
+// `bytes` readable in a failure message: ESC as "ESC", other control bytes as \xNN.
+inline std::string Printable(std::string_view bytes) {
+  static constexpr char kHex[] = "0123456789ABCDEF";
+  std::string text;
+  for (char c : bytes) {
+    const auto ch = static_cast<unsigned char>(c);
+    if (ch == 27)
+      text += "ESC";
+    else if (ch < 32 || ch >= 127)
+      text += std::string("\\x") + kHex[ch >> 4] + kHex[ch & 15];
+    else
+      text += c;
+  }
+  return text;
+}
+
+// A display with every cell holding `ch` in `attr`, so that any cell written or cleared shows.
+inline Frame FilledDisplay(std::uint8_t ch, std::uint8_t attr) {
+  Frame display = BlankDisplay();
+  display.cells.fill(Cell{ch, attr});
+  return display;
+}
 
 class ConsoleTest : public ::testing::Test {
  protected:
@@ -27,6 +53,9 @@ class ConsoleTest : public ::testing::Test {
   static void Feed(std::string_view bytes) {
     for (char ch : bytes) AnsiFeed(static_cast<std::uint8_t>(ch));
   }
+
+  // The cursor as the console reports it, window-relative.
+  static std::pair<int, int> Cursor() { return {WhereX(), WhereY()}; }
 
   static const Cell& At(int column, int row) { return ConsoleDisplay().At(column, row); }
 
