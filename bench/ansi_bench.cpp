@@ -1,9 +1,14 @@
-// AnsiFeed throughput on a page-like byte mix: mostly text and block graphics, colour changes,
-// cursor-forward gaps, and a line end from the console after each line below 80 bytes, as the
-// page drawing does. Bytes counted are the bytes fed to the interpreter.
+// AnsiFeed throughput in bytes fed per second, on two screens drawn as the page drawing draws
+// them: every byte through AnsiFeed, and the console's own line end after each line below 80
+// bytes.
+//
+// - Page: a screen in the shape of the show's pages: lines below 80 bytes that never wrap, mostly
+//   line art and text, the SGR parameters 0, 1, 33, 37 and 1;34, cursor-forward gaps, leading
+//   tabs. About one byte in six belongs to an escape sequence.
+// - ColourDense: art that changes colour every six cells, about half of its bytes in sequences;
+//   the parser and the SGR command dominate here.
 #include <benchmark/benchmark.h>
 
-#include <array>
 #include <string>
 #include <vector>
 
@@ -16,41 +21,54 @@ namespace ansicomic {
 namespace {
 
 constexpr std::size_t kLineEndBelowBytes = 80;
+const std::string kEsc = "\033[";
+const std::string kShades = "\xDB\xB2\xB1\xB0\xDC\xDF\xC4\xB3\xDA\xBF\xC0\xD9\xD0\xD2\xCF\xFD";
 
-// One screen of 25 lines in the shape of the show's pages: art rows of block characters with
-// colour runs and gaps, text rows, a few full-width rows that wrap by themselves.
-std::vector<std::string> PageLines() {
-  const std::string esc = "\033[";
-  const std::string blocks = "\xDB\xDB\xB2\xB1\xB0 \xDC\xDF";
+std::string Art(int length, int seed) {
+  std::string art;
+  for (int i = 0; i < length; ++i)
+    art += (i * 7 + seed) % 5 == 0 ? ' ' : kShades[static_cast<std::size_t>(i * 3 + seed) % 16];
+  return art;
+}
+
+std::vector<std::string> ShowLikePage() {
   std::vector<std::string> lines;
-  for (int row = 1; row <= 25; ++row) {
-    std::string line;
-    if (row % 6 == 0) {
-      // A full-width row: 80 visible cells, more than 80 bytes, no line end of its own.
-      for (int run = 0; run < 8; ++run) {
-        line += esc + (run % 2 ? "1;" : "") + std::to_string(30 + (row + run) % 8) + "m";
-        for (int i = 0; i < 10; ++i) line += blocks[static_cast<std::size_t>(i + run) % 8];
-      }
-    } else if (row % 3 == 0) {
-      line = esc + "0;37m  The harbour master counted the boats " + esc + "1mtwice" + esc +
-             "0m; one was missing.";
-    } else {
-      line = esc + std::to_string(40 + row % 8) + ";" + std::to_string(30 + (row * 3) % 8) + "m";
-      for (int i = 0; i < 18; ++i) line += blocks[static_cast<std::size_t>(i * row) % 8];
-      line += esc + std::to_string(4 + row % 9) + "C";
-      line += esc + "1;33m" + "** lamp **" + esc + "0m";
-      for (int i = 0; i < 14; ++i) line += blocks[static_cast<std::size_t>(i + row) % 8];
-    }
-    lines.push_back(line);
+  for (int row = 1; row <= 12; ++row) lines.push_back(std::string(" ").append(Art(50 + (row * 13) % 26, row)));
+  for (int row = 13; row <= 19; ++row) {
+    // A figure in grey and brown with a light-blue note beside it, as the story pictures have.
+    lines.push_back(kEsc + "0m" + kEsc + std::to_string(4 + row % 9) + "C" + Art(14, row) +
+                    kEsc + "33m" + Art(12, row + 1) + kEsc + "0m" + Art(6, row + 2) + kEsc +
+                    "8C" + kEsc + "1;34m\x0E" + kEsc + "0m" + Art(8, row + 3));
   }
+  lines.push_back(kEsc + "1m   " + kEsc + "0m" + kEsc + "24C" + kEsc + "1m" +
+                  "the lamp was lit at dusk" + kEsc + "0m");
+  lines.push_back(std::string(5, '\t').append(Art(20, 3)));
+  lines.push_back(std::string(4, '\t').append(Art(30, 4)));
+  lines.push_back(std::string(1, '\t').append(Art(58, 5)));
+  lines.push_back(kEsc + "37m" + Art(40, 6));
+  lines.push_back("");
   return lines;
 }
 
-void BM_AnsiFeedPage(benchmark::State& state) {
+std::vector<std::string> ColourDensePage() {
+  std::vector<std::string> lines;
+  for (int row = 1; row <= 24; ++row) {
+    std::string line;
+    for (int run = 0; run < 6; ++run) {
+      line += kEsc + (run % 2 ? "1;" : "") + std::to_string(30 + (row + run) % 8) + "m";
+      line += Art(6, row + run);
+      if (run == 3) line += kEsc + std::to_string(2 + row % 5) + "C";
+    }
+    lines.push_back(line);
+  }
+  lines.push_back("");
+  return lines;
+}
+
+void FeedPage(benchmark::State& state, const std::vector<std::string>& lines) {
   MemoryPlatform platform;
   ConsoleInit(platform, BlankDisplay());
   AnsiReset();
-  const std::vector<std::string> lines = PageLines();
   std::size_t page_bytes = 0;
   for (const std::string& line : lines) page_bytes += line.size();
 
@@ -65,7 +83,11 @@ void BM_AnsiFeedPage(benchmark::State& state) {
   state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * page_bytes));
   state.counters["page_bytes"] = static_cast<double>(page_bytes);
 }
+
+void BM_AnsiFeedPage(benchmark::State& state) { FeedPage(state, ShowLikePage()); }
+void BM_AnsiFeedColourDense(benchmark::State& state) { FeedPage(state, ColourDensePage()); }
 BENCHMARK(BM_AnsiFeedPage);
+BENCHMARK(BM_AnsiFeedColourDense);
 
 }  // namespace
 }  // namespace ansicomic
