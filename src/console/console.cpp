@@ -8,6 +8,12 @@ namespace ansicomic {
 
 std::uint8_t TextAttr = 0x07;
 
+namespace console_state {
+Frame display;
+WindowRect window;
+bool break_requested = false;
+}  // namespace console_state
+
 namespace {
 
 // The BIOS keeps 15 keys; a little more room here costs nothing. Extended keys take two bytes.
@@ -15,7 +21,7 @@ class KeyQueue final : public InputSink {
  public:
   void PushKey(std::uint8_t code) override { Push({code}, 1); }
   void PushExtendedKey(std::uint8_t scan_code) override { Push({0, scan_code}, 2); }
-  void RequestBreak() override { break_requested = true; }
+  void RequestBreak() override { console_state::break_requested = true; }
 
   bool Empty() const { return count_ == 0; }
   std::uint8_t Pop() {
@@ -26,8 +32,6 @@ class KeyQueue final : public InputSink {
     return code;
   }
   void Clear() { head_ = count_ = 0; }
-
-  bool break_requested = false;
 
  private:
   void Push(std::array<std::uint8_t, 2> codes, std::size_t n) {
@@ -41,8 +45,8 @@ class KeyQueue final : public InputSink {
 };
 
 Platform* g_platform = nullptr;
-Frame g_display;
-WindowRect g_window;
+constexpr Frame& g_display = console_state::display;
+constexpr WindowRect& g_window = console_state::window;
 KeyQueue g_keys;
 PlatformTime g_last_deadline{0};
 
@@ -70,6 +74,18 @@ void LineFeed() {
     ++CursorRow();
 }
 
+// Any byte but the four control bytes is drawn at the cursor, which moves right; from the right
+// column it goes at once to the left column of the next row, scrolling as LF does.
+void DrawAndAdvance(std::uint8_t ch) {
+  g_display.At(CursorColumn(), CursorRow()) = Cell{ch, TextAttr};
+  if (CursorColumn() == g_window.right) {
+    CursorColumn() = g_window.left;
+    LineFeed();
+  } else {
+    ++CursorColumn();
+  }
+}
+
 // WriteChar without the break check; the break action itself writes through this.
 void PutChar(std::uint8_t ch) {
   switch (ch) {
@@ -86,20 +102,14 @@ void PutChar(std::uint8_t ch) {
       g_platform->Beep();
       return;
     default:
-      g_display.At(CursorColumn(), CursorRow()) = Cell{ch, TextAttr};
-      if (CursorColumn() == g_window.right) {
-        CursorColumn() = g_window.left;
-        LineFeed();
-      } else {
-        ++CursorColumn();
-      }
+      DrawAndAdvance(ch);
   }
 }
 
 // A break request: queued keys are dropped, "^C" and a line end are written, and the program
 // ends with exit code 255.
 [[noreturn]] void ActOnBreak() {
-  g_keys.break_requested = false;
+  console_state::break_requested = false;
   g_keys.Clear();
   g_platform->Silence();
   for (std::uint8_t ch : {'^', 'C', '\r', '\n'}) PutChar(ch);
@@ -108,7 +118,7 @@ void PutChar(std::uint8_t ch) {
 }
 
 void CheckBreak() {
-  if (g_keys.break_requested) ActOnBreak();
+  if (console_state::break_requested) ActOnBreak();
 }
 
 }  // namespace
@@ -118,6 +128,7 @@ void ConsoleInit(Platform& platform, const Frame& display) {
   g_display = display;
   g_window = WindowRect{};
   g_keys = KeyQueue{};
+  console_state::break_requested = false;
   g_last_deadline = platform.Now();
   TextAttr = g_display.At(CursorColumn(), CursorRow()).attr & 0x7F;
 }
@@ -151,15 +162,7 @@ void ClrScr() {
 
 void ClrEol() { BlankRow(CursorRow(), CursorColumn(), g_window.right); }
 
-void TextColor(std::uint8_t colour) {
-  TextAttr = (TextAttr & 112) | (colour < 16 ? colour : ((colour & 15) | 128));
-}
-
-void TextBackground(std::uint8_t colour) {
-  TextAttr = static_cast<std::uint8_t>((TextAttr & 0x8F) | ((colour & 7) << 4));
-}
-
-void WriteChar(std::uint8_t ch) {
+void WriteCharInFull(std::uint8_t ch) {
   CheckBreak();
   PutChar(ch);
 }

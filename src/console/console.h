@@ -52,10 +52,39 @@ std::uint8_t WhereY();
 void Window(std::uint8_t x1, std::uint8_t y1, std::uint8_t x2, std::uint8_t y2);
 void ClrScr();
 void ClrEol();
-void TextColor(std::uint8_t colour);
-void TextBackground(std::uint8_t colour);
+// Defined here so that a caller setting both colours before every character, as the
+// interpreter does, lets the compiler see that the old TextAttr no longer matters.
+// Colours from 16 on are (colour and 15) blinking; below 16, colour and 15 is the colour itself.
+inline void TextColor(std::uint8_t colour) {
+  TextAttr = static_cast<std::uint8_t>((TextAttr & 112) | (colour & 15) | (colour >= 16 ? 128 : 0));
+}
+inline void TextBackground(std::uint8_t colour) {
+  TextAttr = static_cast<std::uint8_t>((TextAttr & 0x8F) | ((colour & 7) << 4));
+}
 
-void WriteChar(std::uint8_t ch);
+// The state behind the inline common case of WriteChar below; nothing else outside
+// console.cpp touches it.
+namespace console_state {
+extern Frame display;
+extern WindowRect window;
+extern bool break_requested;
+}  // namespace console_state
+
+void WriteCharInFull(std::uint8_t ch);
+
+// Writes one byte (the control bytes CR, LF, BS and BEL act). An ordinary byte left of the
+// window's right edge with no break request pending, the innermost step of drawing every page,
+// is handled here inline; everything else, wrapping and scrolling included, in WriteCharInFull.
+inline void WriteChar(std::uint8_t ch) {
+  Frame& display = console_state::display;
+  if (ch > 13 && !console_state::break_requested &&
+      display.cursor_column < console_state::window.right) {
+    display.At(display.cursor_column, display.cursor_row) = Cell{ch, TextAttr};
+    ++display.cursor_column;
+  } else {
+    WriteCharInFull(ch);
+  }
+}
 void WriteText(const ShortString& text);
 void WriteText(std::string_view text);
 void WriteLine();
