@@ -31,10 +31,22 @@ extern std::int16_t CurRow;
 inline constexpr std::size_t kMaxSequenceBytes = 50;  // ESC, '[' and 48 parameter bytes
 
 void AnsiReset();
-void AnsiFeed(std::uint8_t ch);
 
 // Character output through the colour state; used by AnsiFeed and for rejected sequences.
 void AnsiEmit(std::uint8_t ch);
+
+// AnsiFeed for ESC and for every byte while a sequence is pending.
+void AnsiFeedEscOrSequenceByte(std::uint8_t ch);
+
+// Takes the next byte of the stream. Nearly every byte of a page is an ordinary character with
+// no sequence pending; that case is decided here, inline, and goes straight to AnsiEmit.
+inline void AnsiFeed(std::uint8_t ch) {
+  if (ch != 27 && EscBuffer.empty())
+    AnsiEmit(ch);
+  else
+    AnsiFeedEscOrSequenceByte(ch);
+}
+
 void AnsiTab();
 void AnsiBackspace();
 void AnsiEmitLiteral(const ShortString& text);

@@ -16,28 +16,30 @@ namespace {
 constexpr std::uint8_t kEsc = 27;
 constexpr std::size_t kFirstParam = 2;  // index of position 3
 
+// The bytes that may follow ESC[ without ending the sequence as text: parameter bytes (digits
+// and ';') and the command letters. Case matters.
 constexpr bool IsDigit(std::uint8_t ch) { return ch >= '0' && ch <= '9'; }
+constexpr bool IsParameterByte(std::uint8_t ch) { return IsDigit(ch) || ch == ';'; }
 constexpr bool IsCommandLetter(std::uint8_t ch) {
   for (std::uint8_t letter : {'A', 'B', 'C', 'D', 'H', 'J', 'K', 'f', 'm', 's', 'u'})
     if (ch == letter) return true;
   return false;
 }
-constexpr bool IsAccepted(std::uint8_t ch) {
-  return IsDigit(ch) || ch == ';' || IsCommandLetter(ch);
-}
 
 // SGR colour parameters 30-37 / 40-47 in ANSI order, as PC colour numbers.
 constexpr std::array<std::int16_t, 8> kAnsiToPcColour = {0, 4, 2, 6, 1, 5, 3, 7};
 
-ShortString With(ShortString text, std::uint8_t ch) {
-  text.push_back(ch);
-  return text;
-}
-
-// Shows `text` and leaves the parser idle. Takes a copy: `text` is often the buffer itself.
-void RejectAsText(ShortString text) {
+// Shows the held sequence as text, then `next` (the byte that ended it), and leaves the parser
+// idle. The held bytes are emitted straight from EscBuffer: AnsiEmit never looks at it, and a
+// copy of 256 bytes would cost every caller a large stack frame. Rare, so kept out of line.
+[[gnu::noinline]] void ShowHeldAsText() {
+  AnsiEmitLiteral(EscBuffer);
   EscBuffer.clear();
-  AnsiEmitLiteral(text);
+}
+[[gnu::noinline]] void ShowHeldAsText(std::uint8_t next) {
+  AnsiEmitLiteral(EscBuffer);
+  AnsiEmit(next);
+  EscBuffer.clear();
 }
 
 std::uint8_t Byte(int value) { return static_cast<std::uint8_t>(value); }
@@ -126,14 +128,30 @@ void SelectGraphicRendition() {
   for (;;) {
     const std::int16_t n = AnsiNextParam('m');
     CurParam = n;
-    if (n == 0) ResetRendition();
-    if (n == 1) BoldOn = true;
-    if (n == 5) BlinkOn = true;
-    if (n == 7) ReverseOn = true;
-    if (n >= 30 && n <= 37) FgColor = kAnsiToPcColour[n - 30];
-    if (n >= 40 && n <= 47) BgColor = kAnsiToPcColour[n - 40];
-    if (n == 1 || n == 5 || n == 7 || (n >= 30 && n <= 47)) ColorDirty = true;
-    if (n == -1) return;
+    switch (n) {
+      case -1:
+        return;
+      case 0:
+        ResetRendition();  // leaves ColorDirty as it is
+        continue;
+      case 1:
+        BoldOn = true;
+        break;
+      case 5:
+        BlinkOn = true;
+        break;
+      case 7:
+        ReverseOn = true;
+        break;
+      default:
+        if (n < 30 || n > 47) continue;  // not one of ours: nothing changes
+        if (n <= 37)
+          FgColor = kAnsiToPcColour[n - 30];
+        else if (n >= 40)
+          BgColor = kAnsiToPcColour[n - 40];
+        break;  // 38 and 39 change no colour, yet set ColorDirty like the others
+    }
+    ColorDirty = true;
   }
 }
 
@@ -149,7 +167,9 @@ void RestoreCursorPosition() {
   SavedCol = -1;
 }
 
-void PerformCommand(std::uint8_t cmd) {
+// Not inlined into the parser: the parameter bytes before the letter then need no registers
+// saved, and they are most of the bytes of a sequence.
+[[gnu::noinline]] void PerformCommand(std::uint8_t cmd) {
   switch (cmd) {
     case 'A': CursorUp(); break;
     case 'B': CursorDown(); break;
@@ -173,9 +193,14 @@ void AnsiEmitLiteral(const ShortString& text) {
 }
 
 std::int16_t AnsiNextParam(std::uint8_t cmd) {
-  bool any_digit = false;
-  for (std::size_t i = kFirstParam; i < EscBuffer.size(); ++i) any_digit |= IsDigit(EscBuffer[i]);
-  if (!any_digit) return -1;
+  // No digit from position 3 on: no parameter. Most reads find one at position 3 at once.
+  const std::size_t size = EscBuffer.size();
+  if (size <= kFirstParam) return -1;
+  if (!IsDigit(EscBuffer[kFirstParam])) {
+    std::size_t i = kFirstParam + 1;
+    while (i < size && !IsDigit(EscBuffer[i])) ++i;
+    if (i == size) return -1;
+  }
 
   if (EscBuffer[kFirstParam] == ';') {  // an empty parameter reads as 0
     EscBuffer.erase(kFirstParam, 1);
@@ -183,45 +208,49 @@ std::int16_t AnsiNextParam(std::uint8_t cmd) {
   }
 
   std::size_t digits = 1;
-  while (kFirstParam + digits < EscBuffer.size() && IsDigit(EscBuffer[kFirstParam + digits]) &&
-         digits < 3)
+  while (kFirstParam + digits < size && IsDigit(EscBuffer[kFirstParam + digits]) && digits < 3)
     ++digits;
 
   if (digits == 3) {
     // A parameter of three or more digits: what is left of the sequence is shown as text, and
     // the command goes on as if the parameter were missing.
-    RejectAsText(With(EscBuffer, cmd));
+    ShowHeldAsText(cmd);
     return -1;
   }
 
   std::int16_t value = EscBuffer[kFirstParam] - '0';
   if (digits == 2) value = static_cast<std::int16_t>(value * 10 + (EscBuffer[kFirstParam + 1] - '0'));
-  EscBuffer.erase(kFirstParam, digits);
-  if (EscBuffer.size() > kFirstParam && EscBuffer[kFirstParam] == ';') EscBuffer.erase(kFirstParam, 1);
+  // The digits and at most one ';' behind them go in one step.
+  const bool semicolon = kFirstParam + digits < size && EscBuffer[kFirstParam + digits] == ';';
+  EscBuffer.erase(kFirstParam, digits + (semicolon ? 1 : 0));
   return value;
 }
 
-void AnsiFeed(std::uint8_t ch) {
-  if (ch != kEsc && EscBuffer.empty()) {
-    AnsiEmit(ch);
+// The tests after the first: ESC, or a byte while a sequence is pending. Digits and ';' with a
+// sequence begun are by far the most frequent of these, so they are tested first; the tests
+// exclude each other, so the order changes nothing else.
+void AnsiFeedEscOrSequenceByte(std::uint8_t ch) {
+  const std::size_t held = EscBuffer.size();
+  if (held >= 2 && IsParameterByte(ch)) {
+    EscBuffer.push_back(ch);
+    if (held + 1 > kMaxSequenceBytes) ShowHeldAsText();
   } else if (ch == kEsc) {
-    if (EscBuffer.empty())
+    if (held == 0)
       EscBuffer.push_back(kEsc);
     else
-      RejectAsText(With(EscBuffer, kEsc));  // the second ESC starts no sequence
-  } else if (EscBuffer.size() == 1) {
+      ShowHeldAsText(kEsc);  // the second ESC starts no sequence
+  } else if (held == 0) {
+    AnsiEmit(ch);  // AnsiFeed takes this case itself; kept so that this function is whole
+  } else if (held == 1) {
     if (ch == '[')
       EscBuffer.push_back('[');
     else
-      RejectAsText(With(EscBuffer, ch));
-  } else if (ch == '[' || !IsAccepted(ch)) {
-    RejectAsText(With(EscBuffer, ch));
+      ShowHeldAsText(ch);
   } else if (IsCommandLetter(ch)) {
     PerformCommand(ch);
     EscBuffer.clear();
   } else {
-    EscBuffer.push_back(ch);
-    if (EscBuffer.size() > kMaxSequenceBytes) RejectAsText(EscBuffer);
+    ShowHeldAsText(ch);  // '[', and every other byte that is not accepted
   }
 }
 
