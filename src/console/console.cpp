@@ -211,6 +211,8 @@ std::uint8_t ReadKey() {
   return g_keys.Pop();
 }
 
+bool KeyQueued() { return !g_keys.Empty(); }
+
 void ConsoleAtExit() {
   CheckBreak();
   g_platform->Silence();

@@ -59,6 +59,10 @@ void NoSound();
 bool KeyPressed();
 std::uint8_t ReadKey();
 
+// Whether a key waits in the queue, without presenting or taking input: for tools that watch
+// the show from a platform hook.
+bool KeyQueued();
+
 // Runs `body` as the program: returns its exit code, 0 when it returns normally, 255 when a
 // break request ended it. At the end a pending break request is acted on and the frame presented.
 template <typename Body>
