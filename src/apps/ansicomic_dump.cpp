@@ -13,6 +13,7 @@
 #include "ansi/ansi.h"
 #include "console/console.h"
 #include "platform/memory/memory_platform.h"
+#include "show/autopilot.h"
 #include "show/dump.h"
 #include "show/pages.h"
 #include "show/present.h"
@@ -93,25 +94,12 @@ int DumpPages(const std::vector<std::string_view>& names) {
 int DumpShow() {
   MemoryPlatform platform;
   int snapshots = 0;
-  auto snapshot = [&](const char* reason) {
-    std::printf("snapshot %d at %lld ms: %s\n", ++snapshots, Milliseconds(platform.Now()), reason);
+  Autopilot autopilot({}, [&](KeyWait wait, MemoryPlatform& p) {
+    std::printf("snapshot %d at %lld ms: %s\n", ++snapshots, Milliseconds(p.Now()),
+                wait == KeyWait::kPause ? "pause" : "readkey");
     Print(DumpState(ConsoleDisplay(), DumpExtras::kShow));
-  };
-  auto pause_showing = [](const Frame& frame) {
-    std::string word;
-    for (int column = 37; column <= 41; ++column) word += static_cast<char>(frame.At(column, 1).ch);
-    return word == "pause";
-  };
-  platform.OnPresent([&](const Frame& frame, MemoryPlatform& p) {
-    if (pause_showing(frame) && !KeyQueued() && p.PendingInputCount() == 0) {
-      p.PressKey(' ');
-      snapshot("pause");
-    }
   });
-  platform.OnStarved([&](MemoryPlatform& p) {
-    snapshot("readkey");
-    p.PressKey(' ');
-  });
+  autopilot.Attach(platform);
   const int code = PlayShow(platform, BlankDisplay());
   std::printf("exit %d at %lld ms\n", code, Milliseconds(platform.Now()));
   return code;
