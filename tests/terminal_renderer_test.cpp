@@ -228,6 +228,8 @@ struct TerminalCase {
   int resized_columns;
 };
 
+void PrintTo(const TerminalCase& terminal_case, std::ostream* os) { *os << terminal_case.name; }
+
 class RandomFrames : public RendererTest, public ::testing::WithParamInterface<TerminalCase> {
  protected:
   // Changes the frame the way the show can: some cells or all, palette entries, the cursor,
@@ -382,29 +384,35 @@ TEST_F(RendererTest, TheCursorShowsAtTheConsoleCursorOnlyWhileVisible) {
     CursorShape shape;
     int column;
     int row;
-    bool writes;  // whether anything has to be sent
+    bool writes;           // whether anything has to be sent
+    int draw_column = 0;  // a glyph drawn on the cursor's row in the same frame
   };
   const Step steps[] = {
       {"first frame, visible", kRestoredCursorShape, 40, 13, true},
       {"same again", kRestoredCursorShape, 40, 13, false},
       {"moves while visible", kRestoredCursorShape, 41, 13, true},
       {"to the last cell", kRestoredCursorShape, 80, 25, true},
+      {"left of a glyph drawn in the last column", kRestoredCursorShape, 75, 25, true, 80},
       {"to the first cell", kRestoredCursorShape, 1, 1, true},
       {"hidden", kHiddenCursorShape, 1, 1, true},
       {"moves while hidden", kHiddenCursorShape, 70, 20, false},
       {"shown where it moved", kRestoredCursorShape, 70, 20, true},
       {"another visible shape", CursorShape{0x00, 0x07}, 70, 20, false},
+      {"right of a glyph drawn", kRestoredCursorShape, 72, 20, true, 71},
   };
-  StartTerminal(30, 100);
-  Frame frame = BlankDisplay();
-  frame.At(70, 20) = Cell{' ', 0x1E};  // the foreground under the cursor is its colour
-  for (const Step& step : steps) {
-    frame.cursor_shape = step.shape;
-    frame.cursor_column = step.column;
-    frame.cursor_row = step.row;
-    const std::string_view bytes = Render(frame);
-    EXPECT_EQ(bytes.empty(), !step.writes) << step.what;
-    EXPECT_EQ(Differences(frame), "") << step.what;
+  for (auto [rows, columns] : {std::pair{30, 100}, std::pair{25, 80}}) {
+    StartTerminal(rows, columns, /*auto_wrap=*/true);
+    Frame frame = BlankDisplay();
+    frame.At(70, 20) = Cell{' ', 0x1E};  // the foreground under the cursor is its colour
+    for (const Step& step : steps) {
+      frame.cursor_shape = step.shape;
+      frame.cursor_column = step.column;
+      frame.cursor_row = step.row;
+      if (step.draw_column > 0) frame.At(step.draw_column, step.row) = Cell{'#', 0x0A};
+      const std::string_view bytes = Render(frame);
+      EXPECT_EQ(bytes.empty(), !step.writes) << step.what;
+      EXPECT_EQ(Differences(frame), "") << step.what << " in " << columns << "x" << rows;
+    }
   }
 }
 
