@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cctype>
 #include <clocale>
 #include <cwchar>
 #include <memory>
@@ -226,9 +227,23 @@ struct TerminalCase {
   bool auto_wrap;
   int resized_rows;  // the size the terminal takes halfway
   int resized_columns;
+  bool back_colour_erase = true;
 };
 
 void PrintTo(const TerminalCase& terminal_case, std::ostream* os) { *os << terminal_case.name; }
+
+// Whether the bytes hold an erase of characters (ECH) or of a line (EL).
+bool ErasesCharactersOrLines(std::string_view bytes) {
+  for (std::size_t at = bytes.find("\x1b["); at != std::string_view::npos;
+       at = bytes.find("\x1b[", at + 1)) {
+    std::size_t end = at + 2;
+    while (end < bytes.size() && (std::isdigit(static_cast<unsigned char>(bytes[end])) ||
+                                  bytes[end] == ';' || bytes[end] == '?'))
+      ++end;
+    if (end < bytes.size() && (bytes[end] == 'X' || bytes[end] == 'K')) return true;
+  }
+  return false;
+}
 
 class RandomFrames : public RendererTest, public ::testing::WithParamInterface<TerminalCase> {
  protected:
@@ -277,6 +292,7 @@ class RandomFrames : public RendererTest, public ::testing::WithParamInterface<T
 TEST_P(RandomFrames, TheTerminalShowsEveryFrame) {
   const TerminalCase& param = GetParam();
   options_.colour_mode = param.mode;
+  options_.back_colour_erase = param.back_colour_erase;
   StartTerminal(param.rows, param.columns, param.auto_wrap);
   Frame frame = BlankDisplay();
   frame.cursor_shape = kRestoredCursorShape;
@@ -293,6 +309,9 @@ TEST_P(RandomFrames, TheTerminalShowsEveryFrame) {
       EXPECT_EQ(bytes.size(), 0u) << "frame " << n;
     else
       ExpectSynchronized(bytes);
+    if (!param.back_colour_erase) {
+      EXPECT_FALSE(ErasesCharactersOrLines(bytes)) << "frame " << n;
+    }
     const std::string differences = Differences(frame);
     ASSERT_EQ(differences, "") << "frame " << n;
   }
@@ -307,7 +326,13 @@ INSTANTIATE_TEST_SUITE_P(
         TerminalCase{"Centred100x30", 30, 100, ColourMode::kTrueColour, false, 25, 80},
         TerminalCase{"OddSurround81x26AutoWrapOn", 26, 81, ColourMode::kTrueColour, true, 31, 97},
         TerminalCase{"Palette256At80x25", 25, 80, ColourMode::kPalette256, false, 30, 100},
-        TerminalCase{"Palette256Centred100x30", 30, 100, ColourMode::kPalette256, true, 25, 80}),
+        TerminalCase{"Palette256Centred100x30", 30, 100, ColourMode::kPalette256, true, 25, 80},
+        // Erased cells take the terminal's default colours, which libvterm has odd ones for:
+        // every cell the renderer leaves to an erase shows up.
+        TerminalCase{"NoBackColourErase100x30", 30, 100, ColourMode::kTrueColour, true, 25, 80,
+                     false},
+        TerminalCase{"NoBackColourErase256At80x25", 25, 80, ColourMode::kPalette256, false, 31,
+                     97, false}),
     [](const ::testing::TestParamInfo<TerminalCase>& test) { return test.param.name; });
 
 // ---------------------------------------------------------------------------------------------

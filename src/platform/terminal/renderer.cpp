@@ -56,7 +56,8 @@ void TerminalRenderer::Render(const Frame& frame, const RenderOptions& options,
   }
   const bool repaint = !terminal_known_ || options.terminal_columns != terminal_columns_ ||
                        options.terminal_rows != terminal_rows_ ||
-                       options.colour_mode != colour_mode_;
+                       options.colour_mode != colour_mode_ ||
+                       options.back_colour_erase != back_colour_erase_;
   if (repaint) Forget(options);
 
   const bool cursor_visible = frame.cursor_shape.Visible();
@@ -80,24 +81,54 @@ void TerminalRenderer::Render(const Frame& frame, const RenderOptions& options,
   out.Append(kSynchronizedEnd);
 }
 
-// What the terminal shows once ClearTerminal's bytes have arrived: every cell blank on black.
+// What the terminal shows once ClearTerminal's bytes have arrived: every cell blank on black
+// where erasing fills with the pen's background; otherwise the screen's cells in the terminal's
+// own default colours, which match no colour of ours, so that every cell is drawn.
 void TerminalRenderer::Forget(const RenderOptions& options) {
   terminal_known_ = true;
   colour_mode_ = options.colour_mode;
+  back_colour_erase_ = options.back_colour_erase;
   terminal_columns_ = options.terminal_columns;
   terminal_rows_ = options.terminal_rows;
   origin_column_ = (terminal_columns_ - kScreenColumns) / 2;
   origin_row_ = (terminal_rows_ - kScreenRows) / 2;
   const TerminalColour black = ToTerminalColour(Rgb8{});
-  shown_.fill(ShownCell{kBlank, false, 0, black});
+  shown_.fill(ShownCell{kBlank, false, 0, back_colour_erase_ ? black : kDefaultColour});
   pen_ = Pen{false, true, 0, black};
   cursor_known_ = false;
   cursor_visibility_known_ = false;
 }
 
 void TerminalRenderer::ClearTerminal(OutputBuffer& out) {
-  AppendColourSequence(out, colour_mode_, false, 0, true, pen_.background, /*reset=*/true);
+  if (back_colour_erase_) {
+    AppendColourSequence(out, colour_mode_, false, 0, true, pen_.background, /*reset=*/true);
+    out.Append(kEraseDisplay);
+    return;
+  }
+  out.Append(kResetAttributes);
   out.Append(kEraseDisplay);
+  AppendColourSequence(out, colour_mode_, false, 0, true, pen_.background);
+  PaintSurround(out);
+}
+
+// The black surround as blanks, row by row: the parts left and right of the screen, and the
+// whole rows above and below it.
+void TerminalRenderer::PaintSurround(OutputBuffer& out) {
+  auto blanks = [&](int row, int first_column, int last_column) {
+    if (first_column > last_column) return;
+    AppendCursorPosition(out, row, first_column);
+    for (int column = first_column; column <= last_column; ++column) out.Append(' ');
+  };
+  for (int row = 1; row <= terminal_rows_; ++row) {
+    const bool beside_screen = row > origin_row_ && row <= origin_row_ + kScreenRows;
+    if (!beside_screen) {
+      blanks(row, 1, terminal_columns_);
+      continue;
+    }
+    blanks(row, 1, origin_column_);
+    blanks(row, origin_column_ + kScreenColumns + 1, terminal_columns_);
+  }
+  cursor_known_ = false;
 }
 
 TerminalRenderer::TerminalColour TerminalRenderer::NearestPaletteColour(Rgb8 colour) {
@@ -241,7 +272,7 @@ int TerminalRenderer::PenCost(const WantedCell& cell, const Pen& pen) const {
 // with the pen's background. The cursor stays where the erase began.
 bool TerminalRenderer::TryErase(int row, int column, OutputBuffer& out, int& next_column) {
   const WantedCell& first = wanted_[row * kScreenColumns + column];
-  if (first.glyph != kBlank || first.foreground_matters) return false;
+  if (!back_colour_erase_ || first.glyph != kBlank || first.foreground_matters) return false;
   int run_end = column;
   int last_changed = column;
   for (; run_end < kScreenColumns; ++run_end) {

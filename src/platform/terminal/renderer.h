@@ -53,6 +53,10 @@ struct RenderOptions {
   ColourMode colour_mode = ColourMode::kTrueColour;
   int terminal_columns = 80, terminal_rows = 25;  // the terminal's size; must be >= 80x25
   bool blink_phase_on = true;                      // from BlinkPhaseOn(now)
+  // Whether the terminal fills erased cells with the current background colour (terminfo's
+  // `bce`; nearly all terminals do, GNU screen by default does not). Without it the renderer
+  // never erases in colour: it draws every blank and the surround itself.
+  bool back_colour_erase = true;
 };
 
 class TerminalRenderer {
@@ -102,6 +106,8 @@ class TerminalRenderer {
   };
 
   static constexpr int kCellCount = kScreenColumns * kScreenRows;
+  // A background no colour of ours has: the terminal's own default, after an erase in it.
+  static constexpr TerminalColour kDefaultColour = 0xFF000000;
 
   void Forget(const RenderOptions& options);
   static constexpr TerminalColour Packed(Rgb8 colour) {
@@ -114,6 +120,7 @@ class TerminalRenderer {
   int ComposeWanted(const Frame& frame, const RenderOptions& options, int cursor_cell);
   bool CursorNeedsSending(bool visible, int row, int column) const;
   void ClearTerminal(OutputBuffer& out);
+  void PaintSurround(OutputBuffer& out);
   void DrawChangedCells(OutputBuffer& out);
 
   void MoveTo(int row, int column, OutputBuffer& out);
@@ -130,6 +137,7 @@ class TerminalRenderer {
   Pen pen_{};
   std::array<PaletteCacheEntry, 64> palette_cache_{};
   ColourMode colour_mode_ = ColourMode::kTrueColour;
+  bool back_colour_erase_ = true;
   int terminal_columns_ = 80;
   int terminal_rows_ = 25;
   int origin_column_ = 0;  // terminal column of screen column 1, minus one
