@@ -127,8 +127,9 @@ class FullRepaint {
       for (int column = 1; column <= kScreenColumns; ++column) {
         const Cell cell = frame.At(column, row);
         const CellColours colours = ComposeCell(cell, frame.dac, true);
-        sequences::AppendColourSequence(out_, ColourMode::kTrueColour, true, Packed(colours.foreground),
-                                        true, Packed(colours.background));
+        sequences::AppendColourSequence(out_, ColourMode::kTrueColour, true,
+                                        Packed(colours.foreground), true,
+                                        Packed(colours.background));
         out_.Append(Cp437ToUtf8(colours.glyph_visible ? cell.ch : ' '));
       }
     }
@@ -223,8 +224,8 @@ class Ncurses {
 // The benchmarks: one run over the sequence counts the bytes, the timed loop repeats it.
 
 struct ByteCounts {
-  double repaint = 0;    // the first frame, onto a terminal that shows nothing yet
-  double per_step = 0;   // mean over the fade steps
+  double repaint = 0;   // the first frame, onto a terminal that shows nothing yet
+  double per_step = 0;  // mean over the fade steps
   double max_step = 0;
   double silent_steps = 0;  // fade steps that wrote nothing
   double total = 0;

@@ -14,6 +14,7 @@
 
 #include "ansi/ansi.h"
 #include "console/console.h"
+#include "page_like_art.h"
 #include "platform/memory/memory_platform.h"
 #include "platform/terminal/renderer.h"
 #include "show/pages.h"
@@ -22,7 +23,6 @@
 #include "video/cp437.h"
 #include "video/dac.h"
 #include "video/fade.h"
-#include "page_like_art.h"
 #include "vterm_terminal.h"
 
 namespace ansicomic::testing {
@@ -118,7 +118,8 @@ std::string Differences(const VtermTerminal& terminal, const Frame& frame,
   std::ostringstream text;
   int count = 0;
   auto report = [&](int row, int column, const std::string& what) {
-    if (++count <= 6) text << "terminal row " << row << " column " << column << ": " << what << "\n";
+    if (++count <= 6)
+      text << "terminal row " << row << " column " << column << ": " << what << "\n";
   };
   const int origin_row = OriginRow(options);
   const int origin_column = OriginColumn(options);
@@ -134,8 +135,9 @@ std::string Differences(const VtermTerminal& terminal, const Frame& frame,
       bool foreground_seen = false;
       if (on_screen) {
         want = LookOf(frame.At(screen_column + 1, screen_row + 1), frame.dac, options);
-        foreground_seen = want.glyph_shows || (cursor_visible && frame.cursor_row == screen_row + 1 &&
-                                               frame.cursor_column == screen_column + 1);
+        foreground_seen =
+            want.glyph_shows || (cursor_visible && frame.cursor_row == screen_row + 1 &&
+                                 frame.cursor_column == screen_column + 1);
       }
       std::string colour;
       if (want.glyph_shows ? seen.ch != want.ch : !seen.Blank())

@@ -48,8 +48,7 @@ void OutputBuffer::Grow(std::size_t more) {
   storage_.resize(std::max({storage_.size() * 2, size_ + more, kFirstCapacity}));
 }
 
-void TerminalRenderer::Render(const Frame& frame, const RenderOptions& options,
-                              OutputBuffer& out) {
+void TerminalRenderer::Render(const Frame& frame, const RenderOptions& options, OutputBuffer& out) {
   if (options.terminal_columns < kScreenColumns || options.terminal_rows < kScreenRows) {
     terminal_known_ = false;
     return;
@@ -134,8 +133,8 @@ void TerminalRenderer::PaintSurround(OutputBuffer& out) {
 TerminalRenderer::TerminalColour TerminalRenderer::NearestPaletteColour(Rgb8 colour) {
   const TerminalColour packed = Packed(colour);
   // A frame has at most 24 colours; the cache spares the search for each of 4000 uses.
-  PaletteCacheEntry& entry = palette_cache_[(packed ^ (packed >> 7) ^ (packed >> 15)) %
-                                            palette_cache_.size()];
+  PaletteCacheEntry& entry =
+      palette_cache_[(packed ^ (packed >> 7) ^ (packed >> 15)) % palette_cache_.size()];
   if (!entry.valid || entry.colour != packed)
     entry = PaletteCacheEntry{true, NearestXterm256(colour), packed};
   return entry.index;
@@ -154,16 +153,15 @@ int TerminalRenderer::ComposeWanted(const Frame& frame, const RenderOptions& opt
     WantedCell& wanted = wanted_[i];
     wanted.foreground = ToTerminalColour(colours.foreground);
     wanted.background = ToTerminalColour(colours.background);
-    const bool glyph_shows = colours.glyph_visible && wanted.foreground != wanted.background &&
-                             !DrawnAsSpace(cell.ch);
+    const bool glyph_shows =
+        colours.glyph_visible && wanted.foreground != wanted.background && !DrawnAsSpace(cell.ch);
     wanted.glyph = glyph_shows ? cell.ch : kBlank;
     wanted.foreground_matters = glyph_shows || i == cursor_cell;
 
     const ShownCell& shown = shown_[i];
-    wanted.changed =
-        shown.glyph != wanted.glyph || shown.background != wanted.background ||
-        (wanted.foreground_matters &&
-         (!shown.foreground_known || shown.foreground != wanted.foreground));
+    wanted.changed = shown.glyph != wanted.glyph || shown.background != wanted.background ||
+                     (wanted.foreground_matters &&
+                      (!shown.foreground_known || shown.foreground != wanted.foreground));
     changed += wanted.changed ? 1 : 0;
   }
   return changed;
@@ -198,7 +196,16 @@ void TerminalRenderer::MoveTo(int row, int column, OutputBuffer& out) {
   const int target_column = origin_column_ + column + 1;
   if (cursor_known_ && cursor_row_ == target_row && cursor_column_ == target_column) return;
 
-  enum class Move : std::uint8_t { kPosition, kColumn, kForward, kBack, kRow, kUp, kDown, kRewrite };
+  enum class Move : std::uint8_t {
+    kPosition,
+    kColumn,
+    kForward,
+    kBack,
+    kRow,
+    kUp,
+    kDown,
+    kRewrite
+  };
   Move best = Move::kPosition;
   int best_cost = CursorPositionLength(target_row, target_column);
   auto consider = [&](Move move, int cost) {
@@ -288,8 +295,7 @@ bool TerminalRenderer::TryErase(int row, int column, OutputBuffer& out, int& nex
   const int count = last_changed - column + 1;
   const bool to_line_end =
       run_end == kScreenColumns && origin_column_ + kScreenColumns == terminal_columns_;
-  int erase_cost =
-      to_line_end ? static_cast<int>(kEraseToLineEnd.size()) : CountedLength(count);
+  int erase_cost = to_line_end ? static_cast<int>(kEraseToLineEnd.size()) : CountedLength(count);
   if (more_changes_in_row) erase_cost += CountedLength(count);  // the move past the erased run
   if (erase_cost >= count) return false;
 
@@ -322,11 +328,9 @@ void TerminalRenderer::WriteCell(int row, int column, OutputBuffer& out) {
     ++cursor_column_;
 }
 
-void TerminalRenderer::SetPen(bool set_foreground, TerminalColour foreground,
-                              bool set_background, TerminalColour background,
-                              OutputBuffer& out) {
-  AppendColourSequence(out, colour_mode_, set_foreground, foreground, set_background,
-                       background);
+void TerminalRenderer::SetPen(bool set_foreground, TerminalColour foreground, bool set_background,
+                              TerminalColour background, OutputBuffer& out) {
+  AppendColourSequence(out, colour_mode_, set_foreground, foreground, set_background, background);
   if (set_foreground) {
     pen_.foreground_known = true;
     pen_.foreground = foreground;

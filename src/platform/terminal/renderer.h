@@ -11,7 +11,10 @@
 // show the frame.
 //
 // What a cell shows comes from ComposeCell alone, so a palette write that changes no 8-bit
-// colour, or a fade step that changes no visible colour, sends nothing at all.
+// colour, or a fade step that changes no visible colour, sends nothing at all. A cell without a
+// visible glyph (00h, 20h, a blinking cell in the off phase, a glyph in its own background's
+// colour) is drawn as a space; its foreground is seen nowhere but under a visible cursor, which
+// terminals draw in it, so a change of that foreground alone sends nothing either.
 #pragma once
 
 #include <array>
@@ -52,7 +55,7 @@ class OutputBuffer {
 struct RenderOptions {
   ColourMode colour_mode = ColourMode::kTrueColour;
   int terminal_columns = 80, terminal_rows = 25;  // the terminal's size; must be >= 80x25
-  bool blink_phase_on = true;                      // from BlinkPhaseOn(now)
+  bool blink_phase_on = true;                     // from BlinkPhaseOn(now)
   // Whether the terminal fills erased cells with the current background colour (terminfo's
   // `bce`; nearly all terminals do, GNU screen by default does not). Without it the renderer
   // never erases in colour: it draws every blank and the surround itself.
@@ -80,7 +83,7 @@ class TerminalRenderer {
   using TerminalColour = std::uint32_t;
 
   struct WantedCell {
-    std::uint8_t glyph = ' ';  // the code page 437 byte drawn; a blank is always 20h
+    std::uint8_t glyph = ' ';         // the code page 437 byte drawn; a blank is always 20h
     bool foreground_matters = false;  // false on a blank, whose foreground nothing shows
     bool changed = false;             // differs from what the terminal shows
     TerminalColour foreground = 0;
