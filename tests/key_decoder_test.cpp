@@ -109,6 +109,8 @@ const Case kCases[] = {
     {"Utf8UnfinishedAtTheTimeout", {"\xe2\x96"}, true, {kUnknown}},
 };
 
+void PrintTo(const Case& c, std::ostream* os) { *os << c.name; }  // names the case in ctest
+
 class KeyDecoderTest : public ::testing::TestWithParam<Case> {};
 
 TEST_P(KeyDecoderTest, GivesTheConsoleItsKeys) {
