@@ -59,8 +59,9 @@ void SingleByteKey(std::uint8_t byte, KeyEventSink& out) {
 }
 
 void LookUpKey(std::string_view sequence, KeyEventSink& out) {
-  const auto* found = std::find_if(std::begin(kSequenceKeys), std::end(kSequenceKeys),
-                                   [&](const SequenceKey& key) { return key.sequence == sequence; });
+  const auto* found =
+      std::find_if(std::begin(kSequenceKeys), std::end(kSequenceKeys),
+                   [&](const SequenceKey& key) { return key.sequence == sequence; });
   ExtendedKey(out, found != std::end(kSequenceKeys) ? found->scan_code : kUnknownKeyScanCode);
 }
 
