@@ -9,6 +9,7 @@
 #include <string>
 
 #include "tests/e2e/pty_session.h"
+#include "tests/e2e/show_viewer.h"
 
 namespace ansicomic::testing {
 namespace {
@@ -22,10 +23,6 @@ PtyOptions ShowOptions(int columns = 80, int rows = 25) {
   options.rows = rows;
   options.environment = {{"TERM", "xterm-256color"}, {"COLORTERM", std::nullopt}};
   return options;
-}
-
-bool PauseShowing(const PtySession& session) {
-  return session.RowText(1).substr(36, 5) == "pause";
 }
 
 // Until the picture has stayed the same, and not black, for a while: the show holds a page.
@@ -53,30 +50,11 @@ void ExpectTerminalRestored(const PtySession& session) {
   EXPECT_TRUE(session.CursorVisible());
 }
 
-// A person watching the show: space whenever a pause prompt appears, and whenever the screen
-// has gone black (one of these is the fade before the final picture, which waits for a key; a
-// key at another black moment waits in the buffer and the next pause prompt drops it).
 TEST(TerminalShow, PlaysToTheEndAndGivesTheTerminalBack) {
   PtyOptions options = ShowOptions();
   options.environment.back() = {"COLORTERM", "truecolor"};
   PtySession session(options);
-  int pauses = 0;
-  bool pause_answered = false;
-  bool black_answered = false;
-  session.PumpUntil(
-      [&] {
-        const bool pause = PauseShowing(session);
-        if (pause && !pause_answered) {
-          ++pauses;
-          session.Type(" ");
-        }
-        pause_answered = pause;
-        const bool black = session.LooksBlack();
-        if (black && !black_answered) session.Type(" ");
-        black_answered = black;
-        return session.Ended();
-      },
-      400s);
+  const int pauses = WatchShow(session, 400s);
   ASSERT_TRUE(WaitForEnd(session)) << session.ScreenText();
   EXPECT_EQ(session.ExitCode(), 0) << session.PipedOutput();
   EXPECT_EQ(pauses, 6);
