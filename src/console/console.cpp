@@ -185,9 +185,13 @@ void WriteLine() {
 void Delay(std::uint16_t ms) {
   Present();
   // The deadline follows the previous one, not the moment this call began, so wake-up lateness
-  // and drawing time do not add up over the show's thousands of delays.
-  const PlatformTime start = std::max(g_platform->Now(), g_last_deadline);
-  g_last_deadline = start + std::chrono::milliseconds(ms);
+  // and drawing time do not add up over the show's thousands of delays. Lateness this delay
+  // cannot absorb (more than its own length) is let go: the delay then starts from now, rather
+  // than a run of delays returning at once to catch up.
+  const PlatformTime now = g_platform->Now();
+  const auto length = std::chrono::milliseconds(ms);
+  const PlatformTime start = now - g_last_deadline < length ? g_last_deadline : now;
+  g_last_deadline = start + length;
   g_platform->WaitUntil(g_last_deadline, g_keys);
 }
 
@@ -206,6 +210,8 @@ std::uint8_t ReadKey() {
   CheckBreak();
   while (g_keys.Empty()) {
     g_platform->WaitForInput(g_keys);
+    // After waiting for a person, the next delay counts from now.
+    g_last_deadline = g_platform->Now();
     CheckBreak();
   }
   return g_keys.Pop();
