@@ -51,6 +51,7 @@ TEST_P(ConsoleDelayLateness, RunOfDelaysTakesTheirSum) {
   ConsoleInit(platform, BlankDisplay());
   for (int i = 0; i < 100; ++i) Delay(10);
   EXPECT_EQ(platform.now, GetParam().expected_end);
+  EXPECT_EQ(DelaySum(), milliseconds(1000));
 }
 
 INSTANTIATE_TEST_SUITE_P(

@@ -51,6 +51,7 @@ Frame g_display;
 WindowRect g_window;
 KeyQueue g_keys;
 PlatformTime g_last_deadline{0};
+PlatformTime g_delay_sum{0};
 
 int& CursorColumn() { return g_display.cursor_column; }
 int& CursorRow() { return g_display.cursor_row; }
@@ -125,6 +126,7 @@ void ConsoleInit(Platform& platform, const Frame& display) {
   g_window = WindowRect{};
   g_keys = KeyQueue{};
   g_last_deadline = platform.Now();
+  g_delay_sum = PlatformTime{0};
   TextAttr = g_display.At(CursorColumn(), CursorRow()).attr & 0x7F;
 }
 
@@ -192,8 +194,11 @@ void Delay(std::uint16_t ms) {
   const auto length = std::chrono::milliseconds(ms);
   const PlatformTime start = now - g_last_deadline < length ? g_last_deadline : now;
   g_last_deadline = start + length;
+  g_delay_sum += length;
   g_platform->WaitUntil(g_last_deadline, g_keys);
 }
+
+PlatformTime DelaySum() { return g_delay_sum; }
 
 void Sound(std::uint16_t freq_hz) { g_platform->Tone(freq_hz); }
 void NoSound() { g_platform->Silence(); }
