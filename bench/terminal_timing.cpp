@@ -6,7 +6,8 @@
 //   ansicomic_bench_terminal_timing [--palette256]
 //
 // The program runs itself in the pseudo-terminal as `--play REPORT`: the same terminal app and
-// show as ansicomic, with the platform wrapped to sum the delays and key waits it is asked for.
+// show as ansicomic, with the platform wrapped to time the waits for keys; the console sums the
+// delays (DelaySum).
 #include <sys/resource.h>
 #include <unistd.h>
 
@@ -17,6 +18,7 @@
 #include <string>
 #include <string_view>
 
+#include "console/console.h"
 #include "platform/terminal/terminal_app.h"
 #include "show/script.h"
 #include "tests/e2e/pty_session.h"
@@ -30,18 +32,14 @@ using Clock = std::chrono::steady_clock;
 double Seconds(Clock::duration duration) { return std::chrono::duration<double>(duration).count(); }
 double Seconds(timeval time) { return static_cast<double>(time.tv_sec) + time.tv_usec / 1e6; }
 
-// Passes everything on, summing the delays and the key waits. The console starts each delay at
-// the later of now and the previous deadline, so each delay's length is its deadline less that;
-// the `now` is the one the console read just before.
-class TimedPlatform final : public Platform {
+// Passes everything on, timing the waits for keys.
+class KeyWaitTimer final : public Platform {
  public:
-  explicit TimedPlatform(Platform& inner) : inner_(inner) {}
+  explicit KeyWaitTimer(Platform& inner) : inner_(inner) {}
 
   void Present(const Frame& frame) override { inner_.Present(frame); }
-  PlatformTime Now() override { return last_now_ = inner_.Now(); }
+  PlatformTime Now() override { return inner_.Now(); }
   void WaitUntil(PlatformTime deadline, InputSink& input) override {
-    delays_ += deadline - std::max(last_now_, last_deadline_);
-    last_deadline_ = deadline;
     inner_.WaitUntil(deadline, input);
   }
   void WaitForInput(InputSink& input) override {
@@ -54,14 +52,10 @@ class TimedPlatform final : public Platform {
   void Silence() override { inner_.Silence(); }
   void Beep() override { inner_.Beep(); }
 
-  PlatformTime delays() const { return delays_; }
   Clock::duration key_waits() const { return key_waits_; }
 
  private:
   Platform& inner_;
-  PlatformTime last_now_{0};
-  PlatformTime last_deadline_{0};
-  PlatformTime delays_{0};
   Clock::duration key_waits_{0};
 };
 
@@ -70,10 +64,10 @@ int Play(const char* report_path) {
   PlatformTime delays{0};
   Clock::duration key_waits{0};
   const int code = RunInTerminal([&](Platform& platform, const Frame& display) {
-    TimedPlatform timed(platform);
-    const int show_code = PlayShow(timed, display);
-    delays = timed.delays();
-    key_waits = timed.key_waits();
+    KeyWaitTimer timer(platform);
+    const int show_code = PlayShow(timer, display);
+    delays = DelaySum();
+    key_waits = timer.key_waits();
     return show_code;
   });
   const Clock::duration wall = Clock::now() - start;
