@@ -21,6 +21,7 @@
 #include "video/cp437.h"
 #include "video/dac.h"
 #include "video/fade.h"
+#include "page_like_art.h"
 #include "vterm_terminal.h"
 
 namespace ansicomic::testing {
@@ -40,7 +41,6 @@ struct Look {
   char32_t ch = U' ';
   Rgb8 foreground;
   Rgb8 background;
-  friend bool operator==(const Look&, const Look&) = default;
 };
 
 bool SameOnTerminal(Rgb8 a, Rgb8 b, ColourMode mode) {
@@ -311,14 +311,13 @@ INSTANTIATE_TEST_SUITE_P(
     [](const ::testing::TestParamInfo<TerminalCase>& test) { return test.param.name; });
 
 // ---------------------------------------------------------------------------------------------
-// The show's own pages and fades, every present of them, through the memory console.
+// Pages put up as the show does it, behind its fades; every present through the memory console.
 
 class ShowFades : public RendererTest, public ::testing::WithParamInterface<ColourMode> {};
 
 TEST_P(ShowFades, EveryFadeStepShowsAndStepsThatChangeNothingWriteNothing) {
   options_.colour_mode = GetParam();
   StartTerminal(25, 80);
-  FillPages();
   SavedPalette = VgaTextPalette();
   MemoryPlatform platform;
   Frame previous;
@@ -340,10 +339,13 @@ TEST_P(ShowFades, EveryFadeStepShowsAndStepsThatChangeNothingWriteNothing) {
   });
   ConsoleInit(platform, BlankDisplay());
   AnsiReset();
-  ShowPage(LogoPage);  // fade out, draw, fade in
-  ShowPage(TitleCard1);
+  ShowPage(PageLikeArt(1).Page());  // fade out, draw, fade in
+  ShowPage(PageLikeArt(2).Page());
   EXPECT_GT(presents, 400);
   EXPECT_GT(silent_steps, 0);
+  const auto drawn = std::count_if(previous.cells.begin(), previous.cells.end(),
+                                   [](Cell cell) { return cell.ch != ' '; });
+  EXPECT_GT(drawn, 1000);
   EXPECT_EQ(DifferencesOnAFreshTerminal(previous), "");
 }
 

@@ -21,6 +21,16 @@ constexpr int kLongestRewrittenGap = 6;
 
 int GlyphLength(std::uint8_t glyph) { return static_cast<int>(Cp437ToUtf8(glyph).size()); }
 
+// The code page 437 bytes drawn as a space (00h and 20h), looked up once per cell.
+bool DrawnAsSpace(std::uint8_t byte) {
+  static const std::array<bool, 256> kSpaces = [] {
+    std::array<bool, 256> spaces{};
+    for (int i = 0; i < 256; ++i) spaces[i] = Cp437ToUnicode(static_cast<std::uint8_t>(i)) == U' ';
+    return spaces;
+  }();
+  return kSpaces[byte];
+}
+
 }  // namespace
 
 void OutputBuffer::Append(std::string_view bytes) {
@@ -90,9 +100,14 @@ void TerminalRenderer::ClearTerminal(OutputBuffer& out) {
   out.Append(kEraseDisplay);
 }
 
-TerminalRenderer::TerminalColour TerminalRenderer::ToTerminalColour(Rgb8 colour) const {
-  if (colour_mode_ == ColourMode::kPalette256) return NearestXterm256(colour);
-  return (TerminalColour{colour.red} << 16) | (TerminalColour{colour.green} << 8) | colour.blue;
+TerminalRenderer::TerminalColour TerminalRenderer::NearestPaletteColour(Rgb8 colour) {
+  const TerminalColour packed = Packed(colour);
+  // A frame has at most 24 colours; the cache spares the search for each of 4000 uses.
+  PaletteCacheEntry& entry = palette_cache_[(packed ^ (packed >> 7) ^ (packed >> 15)) %
+                                            palette_cache_.size()];
+  if (!entry.valid || entry.colour != packed)
+    entry = PaletteCacheEntry{true, NearestXterm256(colour), packed};
+  return entry.index;
 }
 
 // Composes every cell and marks those that look different from what the terminal shows. A cell
@@ -109,7 +124,7 @@ int TerminalRenderer::ComposeWanted(const Frame& frame, const RenderOptions& opt
     wanted.foreground = ToTerminalColour(colours.foreground);
     wanted.background = ToTerminalColour(colours.background);
     const bool glyph_shows = colours.glyph_visible && wanted.foreground != wanted.background &&
-                             Cp437ToUnicode(cell.ch) != U' ';
+                             !DrawnAsSpace(cell.ch);
     wanted.glyph = glyph_shows ? cell.ch : kBlank;
     wanted.foreground_matters = glyph_shows || i == cursor_cell;
 

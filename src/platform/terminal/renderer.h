@@ -95,10 +95,22 @@ class TerminalRenderer {
     TerminalColour background = 0;
   };
 
+  struct PaletteCacheEntry {
+    bool valid = false;
+    std::uint8_t index = 0;
+    TerminalColour colour = 0;  // 0xRRGGBB
+  };
+
   static constexpr int kCellCount = kScreenColumns * kScreenRows;
 
   void Forget(const RenderOptions& options);
-  TerminalColour ToTerminalColour(Rgb8 colour) const;
+  static constexpr TerminalColour Packed(Rgb8 colour) {
+    return (TerminalColour{colour.red} << 16) | (TerminalColour{colour.green} << 8) | colour.blue;
+  }
+  TerminalColour ToTerminalColour(Rgb8 colour) {
+    return colour_mode_ == ColourMode::kTrueColour ? Packed(colour) : NearestPaletteColour(colour);
+  }
+  TerminalColour NearestPaletteColour(Rgb8 colour);
   int ComposeWanted(const Frame& frame, const RenderOptions& options, int cursor_cell);
   bool CursorNeedsSending(bool visible, int row, int column) const;
   void ClearTerminal(OutputBuffer& out);
@@ -116,6 +128,7 @@ class TerminalRenderer {
   std::array<WantedCell, kCellCount> wanted_{};
   std::array<ShownCell, kCellCount> shown_{};
   Pen pen_{};
+  std::array<PaletteCacheEntry, 64> palette_cache_{};
   ColourMode colour_mode_ = ColourMode::kTrueColour;
   int terminal_columns_ = 80;
   int terminal_rows_ = 25;
