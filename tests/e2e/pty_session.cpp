@@ -238,8 +238,7 @@ void PtySession::Resize(int columns, int rows) {
 std::string PtySession::RowText(int row) const {
   std::string text;
   for (int column = 1; column <= columns_; ++column) {
-    VTermScreenCell cell{};
-    vterm_screen_get_cell(screen_, {row - 1, column - 1}, &cell);
+    const VTermScreenCell cell = CellAt(row, column);
     AppendUtf8(cell.chars[0] == 0 ? U' ' : cell.chars[0], text);
   }
   return text;
@@ -251,14 +250,19 @@ std::string PtySession::ScreenText() const {
   return text;
 }
 
+VTermScreenCell PtySession::CellAt(int row, int column) const {
+  VTermScreenCell cell{};
+  vterm_screen_get_cell(screen_, {row - 1, column - 1}, &cell);
+  vterm_screen_convert_color_to_rgb(screen_, &cell.fg);
+  vterm_screen_convert_color_to_rgb(screen_, &cell.bg);
+  return cell;
+}
+
 std::string PtySession::Snapshot() const {
   std::string snapshot;
-  for (int row = 0; row < rows_; ++row) {
-    for (int column = 0; column < columns_; ++column) {
-      VTermScreenCell cell{};
-      vterm_screen_get_cell(screen_, {row, column}, &cell);
-      vterm_screen_convert_color_to_rgb(screen_, &cell.fg);
-      vterm_screen_convert_color_to_rgb(screen_, &cell.bg);
+  for (int row = 1; row <= rows_; ++row) {
+    for (int column = 1; column <= columns_; ++column) {
+      const VTermScreenCell cell = CellAt(row, column);
       AppendUtf8(cell.chars[0], snapshot);
       for (const VTermColor& colour : {cell.fg, cell.bg}) {
         snapshot += static_cast<char>(colour.rgb.red);
@@ -274,12 +278,9 @@ bool PtySession::LooksBlack() const {
   const auto is_black = [](const VTermColor& colour) {
     return colour.rgb.red == 0 && colour.rgb.green == 0 && colour.rgb.blue == 0;
   };
-  for (int row = 0; row < rows_; ++row) {
-    for (int column = 0; column < columns_; ++column) {
-      VTermScreenCell cell{};
-      vterm_screen_get_cell(screen_, {row, column}, &cell);
-      vterm_screen_convert_color_to_rgb(screen_, &cell.fg);
-      vterm_screen_convert_color_to_rgb(screen_, &cell.bg);
+  for (int row = 1; row <= rows_; ++row) {
+    for (int column = 1; column <= columns_; ++column) {
+      const VTermScreenCell cell = CellAt(row, column);
       const bool blank = cell.chars[0] == 0 || cell.chars[0] == U' ';
       if (!is_black(cell.bg) || (!blank && !is_black(cell.fg))) return false;
     }

@@ -74,6 +74,7 @@ class PtySession {
 
  private:
   void Spawn(const PtyOptions& options);
+  VTermScreenCell CellAt(int row, int column) const;  // colours as RGB
   void TakeReports();
   void TakePipe(int& fd, std::string& into);
   static int OnTermProp(VTermProp prop, VTermValue* value, void* self);
