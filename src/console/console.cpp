@@ -51,6 +51,7 @@ Frame g_display;
 WindowRect g_window;
 KeyQueue g_keys;
 PlatformTime g_last_deadline{0};
+PlatformTime g_delay_sum{0};
 
 int& CursorColumn() { return g_display.cursor_column; }
 int& CursorRow() { return g_display.cursor_row; }
@@ -125,6 +126,7 @@ void ConsoleInit(Platform& platform, const Frame& display) {
   g_window = WindowRect{};
   g_keys = KeyQueue{};
   g_last_deadline = platform.Now();
+  g_delay_sum = PlatformTime{0};
   TextAttr = g_display.At(CursorColumn(), CursorRow()).attr & 0x7F;
 }
 
@@ -185,11 +187,18 @@ void WriteLine() {
 void Delay(std::uint16_t ms) {
   Present();
   // The deadline follows the previous one, not the moment this call began, so wake-up lateness
-  // and drawing time do not add up over the show's thousands of delays.
-  const PlatformTime start = std::max(g_platform->Now(), g_last_deadline);
-  g_last_deadline = start + std::chrono::milliseconds(ms);
+  // and drawing time do not add up over the show's thousands of delays. Lateness this delay
+  // cannot absorb (more than its own length) is let go: the delay then starts from now, rather
+  // than a run of delays returning at once to catch up.
+  const PlatformTime now = g_platform->Now();
+  const auto length = std::chrono::milliseconds(ms);
+  const PlatformTime start = now - g_last_deadline < length ? g_last_deadline : now;
+  g_last_deadline = start + length;
+  g_delay_sum += length;
   g_platform->WaitUntil(g_last_deadline, g_keys);
 }
+
+PlatformTime DelaySum() { return g_delay_sum; }
 
 void Sound(std::uint16_t freq_hz) { g_platform->Tone(freq_hz); }
 void NoSound() { g_platform->Silence(); }
@@ -206,6 +215,8 @@ std::uint8_t ReadKey() {
   CheckBreak();
   while (g_keys.Empty()) {
     g_platform->WaitForInput(g_keys);
+    // After waiting for a person, the next delay counts from now.
+    g_last_deadline = g_platform->Now();
     CheckBreak();
   }
   return g_keys.Pop();
