@@ -1,6 +1,5 @@
-// Delay against a clock that, like a real one, wakes late: lateness up to a delay's length is
-// made up by the next delay, so a run of delays takes the sum of their lengths; lateness beyond
-// that, and a wait for a key, start the next delay afresh from now.
+// Delay's deadlines on a back end that takes time to draw and wakes up late, as every real one
+// does: the lateness must not add up over many delays.
 #include <gtest/gtest.h>
 
 #include "console/console.h"
@@ -11,20 +10,31 @@ namespace {
 
 using std::chrono::milliseconds;
 
-// A virtual clock whose waits overrun their deadline by a set lateness; a key arrives after a
-// set time of waiting for one.
-class LatePlatform final : public Platform {
+// A virtual clock on which each present costs `draw` and each wait ends `late` after its
+// deadline; `stall_at` holds the program up once by `stall` (a window being dragged).
+class SlowPlatform final : public Platform {
  public:
-  PlatformTime lateness{0};
-  PlatformTime key_after{0};
+  SlowPlatform(PlatformTime draw, PlatformTime late) : draw_(draw), late_(late) {}
 
-  void Present(const Frame&) override {}
-  PlatformTime Now() override { return now; }
+  void StallOnce(PlatformTime at, PlatformTime stall) {
+    stall_at_ = at;
+    stall_ = stall;
+  }
+  void QueueKeyAfter(PlatformTime wait) { key_wait_ = wait; }
+
+  void Present(const Frame&) override {
+    now_ += draw_;
+    if (stall_ > PlatformTime(0) && now_ >= stall_at_) {
+      now_ += stall_;
+      stall_ = PlatformTime(0);
+    }
+  }
+  PlatformTime Now() override { return now_; }
   void WaitUntil(PlatformTime deadline, InputSink&) override {
-    now = std::max(now, deadline + lateness);
+    if (now_ < deadline) now_ = deadline + late_;
   }
   void WaitForInput(InputSink& input) override {
-    now += key_after;
+    now_ += key_wait_;
     input.PushKey(' ');
   }
   void PollInput(InputSink&) override {}
@@ -32,46 +42,44 @@ class LatePlatform final : public Platform {
   void Silence() override {}
   void Beep() override {}
 
-  PlatformTime now{0};
+ private:
+  PlatformTime now_{0};
+  PlatformTime draw_;
+  PlatformTime late_;
+  PlatformTime stall_at_{0};
+  PlatformTime stall_{0};
+  PlatformTime key_wait_{0};
 };
 
-struct LatenessCase {
-  const char* name;
-  milliseconds lateness;
-  milliseconds expected_end;  // after 100 delays of 10 ms
-};
-
-void PrintTo(const LatenessCase& c, std::ostream* os) { *os << c.name; }
-
-class ConsoleDelayLateness : public ::testing::TestWithParam<LatenessCase> {};
-
-TEST_P(ConsoleDelayLateness, RunOfDelaysTakesTheirSum) {
-  LatePlatform platform;
-  platform.lateness = GetParam().lateness;
+long long RunDelays(SlowPlatform& platform, int count, std::uint16_t ms) {
   ConsoleInit(platform, BlankDisplay());
-  for (int i = 0; i < 100; ++i) Delay(10);
-  EXPECT_EQ(platform.now, GetParam().expected_end);
+  for (int i = 0; i < count; ++i) Delay(ms);
+  return std::chrono::duration_cast<milliseconds>(platform.Now()).count();
+}
+
+TEST(ConsoleDelay, DrawingTimeAndLateWakeUpsDoNotAddUp) {
+  // 3 ms of drawing and 1 ms of lateness fit inside each 10 ms step: 100 steps take 1 s.
+  SlowPlatform platform(milliseconds(3), milliseconds(1));
+  EXPECT_EQ(RunDelays(platform, 100, 10), 1000 + 1);
   EXPECT_EQ(DelaySum(), milliseconds(1000));
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Cases, ConsoleDelayLateness,
-    ::testing::Values(LatenessCase{"OnTime", milliseconds(0), milliseconds(1000)},
-                      // Only the last delay's lateness remains.
-                      LatenessCase{"LateByLessThanADelay", milliseconds(3), milliseconds(1003)},
-                      // Each delay's lateness is past what the next can absorb: all add up.
-                      LatenessCase{"LateByADelayOrMore", milliseconds(10), milliseconds(2000)}),
-    [](const auto& test) { return std::string(test.param.name); });
+TEST(ConsoleDelay, AHoldUpIsNotCaughtUpByRushing) {
+  // Five seconds lost once: the delays after it run at their own length again instead of
+  // returning at once until the lost time is made up.
+  SlowPlatform platform(milliseconds(0), milliseconds(0));
+  platform.StallOnce(milliseconds(500), milliseconds(5000));
+  EXPECT_EQ(RunDelays(platform, 100, 10), 5000 + 1000);
+}
 
-TEST(ConsoleDelay, AfterAKeyWaitTheNextDelayCountsFromNow) {
-  LatePlatform platform;
-  platform.key_after = milliseconds(4);  // shorter than the delay that follows
+TEST(ConsoleDelay, TheDelayAfterAKeyWaitCountsFromTheKey) {
+  SlowPlatform platform(milliseconds(0), milliseconds(0));
+  platform.QueueKeyAfter(milliseconds(100));
   ConsoleInit(platform, BlankDisplay());
-  Delay(10);
+  Delay(50);
   EXPECT_EQ(ReadKey(), ' ');
-  EXPECT_EQ(platform.now, milliseconds(14));
-  Delay(10);
-  EXPECT_EQ(platform.now, milliseconds(24));
+  Delay(50);
+  EXPECT_EQ(platform.Now(), milliseconds(50 + 100 + 50));
 }
 
 }  // namespace

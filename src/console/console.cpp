@@ -1,6 +1,5 @@
 #include "console/console.h"
 
-#include <algorithm>
 #include <array>
 #include <cassert>
 
@@ -52,6 +51,11 @@ WindowRect g_window;
 KeyQueue g_keys;
 PlatformTime g_last_deadline{0};
 PlatformTime g_delay_sum{0};
+
+// How far a delay's deadline may lag behind the clock and still be followed: beyond this the
+// program was held up (a busy machine, a window being dragged) and the next delay starts afresh
+// rather than rushing through the following ones to catch up.
+constexpr PlatformTime kMaxCatchUp = std::chrono::milliseconds(250);
 
 int& CursorColumn() { return g_display.cursor_column; }
 int& CursorRow() { return g_display.cursor_row; }
@@ -187,12 +191,11 @@ void WriteLine() {
 void Delay(std::uint16_t ms) {
   Present();
   // The deadline follows the previous one, not the moment this call began, so wake-up lateness
-  // and drawing time do not add up over the show's thousands of delays. Lateness this delay
-  // cannot absorb (more than its own length) is let go: the delay then starts from now, rather
-  // than a run of delays returning at once to catch up.
+  // and drawing time do not add up over the show's thousands of delays. A deadline that has
+  // fallen more than kMaxCatchUp behind is let go: the delay then starts from now.
   const PlatformTime now = g_platform->Now();
   const auto length = std::chrono::milliseconds(ms);
-  const PlatformTime start = now - g_last_deadline < length ? g_last_deadline : now;
+  const PlatformTime start = now - g_last_deadline > kMaxCatchUp ? now : g_last_deadline;
   g_last_deadline = start + length;
   g_delay_sum += length;
   g_platform->WaitUntil(g_last_deadline, g_keys);
@@ -215,7 +218,7 @@ std::uint8_t ReadKey() {
   CheckBreak();
   while (g_keys.Empty()) {
     g_platform->WaitForInput(g_keys);
-    // After waiting for a person, the next delay counts from now.
+    // After a wait for a person, the next delay counts from the key, not from the last deadline.
     g_last_deadline = g_platform->Now();
     CheckBreak();
   }
