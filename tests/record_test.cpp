@@ -3,9 +3,9 @@
 #include <gtest/gtest.h>
 #include <png.h>
 
+#include <algorithm>
 #include <map>
 #include <nlohmann/json.hpp>
-#include <regex>
 #include <sstream>
 
 #include "ansi/ansi.h"
@@ -69,19 +69,34 @@ TEST(RecordedCast, HeaderGivesSizeTitleTerminalAndTheLastEventsTimeAsDuration) {
   }
 }
 
+bool AllDigits(std::string_view text) {
+  return !text.empty() && std::all_of(text.begin(), text.end(), [](char ch) {
+    return ch >= '0' && ch <= '9';
+  });
+}
+
+// [S.UUUUUU, "X", "TEXT"], X one of o, i, m; the JSON parser checks the rest.
+bool LooksLikeAnEvent(std::string_view line) {
+  const std::size_t point = line.find('.');
+  const std::size_t after_time = line.find(", \"");
+  if (!line.starts_with('[') || !line.ends_with("\"]") || point == std::string_view::npos ||
+      after_time != point + 7 || !AllDigits(line.substr(1, point - 1)) ||
+      !AllDigits(line.substr(point + 1, 6)))
+    return false;
+  const std::string_view code = line.substr(after_time, 8);  // , "o", "
+  return code.size() == 8 && std::string_view("oim").find(code[3]) != std::string_view::npos &&
+         code.substr(4) == "\", \"" && code.substr(0, 3) == ", \"";
+}
+
 TEST(RecordedCast, EveryLineIsOneEventWithSixDecimalsInTimeOrder) {
   const RecordedShow& show = Recorded(1500);
   ASSERT_TRUE(show.cast.valid);
-  // The text is checked by the JSON parser; this is the shape of what comes before it.
-  const std::regex event_start(R"(\[[0-9]+\.[0-9]{6}, "[oim]", ")");
   std::istringstream lines(show.recording.cast);
   std::string line;
   std::getline(lines, line);  // the header
   int checked = 0;
   while (std::getline(lines, line)) {
-    ASSERT_TRUE(std::regex_match(line.substr(0, line.find(", \"") + 8), event_start) &&
-                line.ends_with("\"]"))
-        << line.substr(0, 80);
+    ASSERT_TRUE(LooksLikeAnEvent(line)) << line.substr(0, 80);
     ++checked;
   }
   EXPECT_EQ(checked, static_cast<int>(show.cast.events.size()));
