@@ -1,5 +1,6 @@
 // ansicomic-record as a program: what it writes where, its errors and its usage line.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 
 #include <algorithm>
@@ -68,6 +69,25 @@ TEST(RecordTool, WritesTheRecordingToTheFileOrStandardOutput) {
   EXPECT_EQ(to_stdout.exit_code, 0);
   EXPECT_EQ(to_stdout.err, "");
   EXPECT_TRUE(to_stdout.out == CastFor(250));
+}
+
+TEST(RecordTool, WritesThroughALinkAndIntoAPipeInPlace) {
+  TempFolder folder;
+  const std::string cast = CastFor(1500);
+
+  std::filesystem::create_symlink("target.cast", folder / "link.cast");
+  EXPECT_EQ(RunTool({"--out", folder / "link.cast"}).exit_code, 0);
+  EXPECT_TRUE(std::filesystem::is_symlink(folder / "link.cast"));
+  EXPECT_TRUE(ReadFile(folder / "target.cast") == cast);
+
+  // A pipe renamed over would be gone; its reader gets the recording instead.
+  ASSERT_EQ(::mkfifo((folder / "pipe").c_str(), 0600), 0);
+  const std::string command = Quoted(ANSICOMIC_RECORD_TOOL) + " --out " + Quoted(folder / "pipe") +
+                              " & cat " + Quoted(folder / "pipe") + " >" +
+                              Quoted(folder / "received") + "; wait $!";
+  EXPECT_EQ(std::system(command.c_str()), 0);
+  EXPECT_EQ(std::filesystem::status(folder / "pipe").type(), std::filesystem::file_type::fifo);
+  EXPECT_TRUE(ReadFile(folder / "received") == cast);
 }
 
 TEST(RecordTool, WritesAPictureOfEachSnapshotIntoAFolderItMakes) {

@@ -4,6 +4,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <array>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
@@ -41,9 +42,41 @@ mode_t UsualFileMode() {
   return 0666 & ~mask;
 }
 
+// A device or a pipe (/dev/null, a FIFO) cannot be replaced by renaming: it is written in place.
+std::string WriteInPlace(const std::string& path, std::string_view bytes) {
+  const int fd = ::open(path.c_str(), O_WRONLY | O_CLOEXEC);
+  if (fd < 0) return std::strerror(errno);
+  const bool ok = WriteAll(fd, bytes);
+  const int error = errno;
+  if (::close(fd) != 0 && ok) return std::strerror(errno);
+  return ok ? std::string() : std::strerror(error);
+}
+
+// The file a link leads to, even one not made yet, so that the link stays and its target gets
+// the bytes.
+std::string FollowLinks(std::string path) {
+  constexpr int kMostLinks = 40;
+  for (int links = 0; links < kMostLinks; ++links) {
+    struct stat status {};
+    if (::lstat(path.c_str(), &status) != 0 || !S_ISLNK(status.st_mode)) break;
+    std::array<char, 4096> target{};
+    const ssize_t length = ::readlink(path.c_str(), target.data(), target.size());
+    if (length <= 0 || static_cast<std::size_t>(length) >= target.size()) break;
+    std::string next(target.data(), static_cast<std::size_t>(length));
+    const std::size_t slash = path.rfind('/');
+    if (next.front() != '/' && slash != std::string::npos) next = path.substr(0, slash + 1) + next;
+    path = std::move(next);
+  }
+  return path;
+}
+
 }  // namespace
 
-std::string WriteFileWhole(const std::string& path, std::string_view bytes) {
+std::string WriteFileWhole(const std::string& given_path, std::string_view bytes) {
+  const std::string path = FollowLinks(given_path);
+  struct stat status {};
+  if (::stat(path.c_str(), &status) == 0 && !S_ISREG(status.st_mode) && !S_ISDIR(status.st_mode))
+    return WriteInPlace(path, bytes);
   std::vector<char> temporary = TemporaryPattern(path);
   const int fd = ::mkstemp(temporary.data());
   if (fd < 0) return std::strerror(errno);

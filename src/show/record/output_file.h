@@ -1,6 +1,6 @@
 // Files that appear whole or not at all: the bytes go to a temporary file in the same folder,
 // which is renamed over the target once complete, so a reader never sees half a recording and a
-// failure leaves nothing behind.
+// failure leaves nothing behind. A link is followed; a device or a pipe is written in place.
 #pragma once
 
 #include <string>
