@@ -1,6 +1,5 @@
 #include "console/console.h"
 
-#include <algorithm>
 #include <array>
 #include <cassert>
 
@@ -51,6 +50,11 @@ Frame g_display;
 WindowRect g_window;
 KeyQueue g_keys;
 PlatformTime g_last_deadline{0};
+
+// How far a delay's deadline may lag behind the clock and still be followed: beyond this the
+// program was held up (a busy machine, a window being dragged) and the next delay starts afresh
+// rather than rushing through the following ones to catch up.
+constexpr PlatformTime kMaxCatchUp = std::chrono::milliseconds(250);
 
 int& CursorColumn() { return g_display.cursor_column; }
 int& CursorRow() { return g_display.cursor_row; }
@@ -186,7 +190,8 @@ void Delay(std::uint16_t ms) {
   Present();
   // The deadline follows the previous one, not the moment this call began, so wake-up lateness
   // and drawing time do not add up over the show's thousands of delays.
-  const PlatformTime start = std::max(g_platform->Now(), g_last_deadline);
+  const PlatformTime now = g_platform->Now();
+  const PlatformTime start = now - g_last_deadline > kMaxCatchUp ? now : g_last_deadline;
   g_last_deadline = start + std::chrono::milliseconds(ms);
   g_platform->WaitUntil(g_last_deadline, g_keys);
 }
@@ -206,6 +211,8 @@ std::uint8_t ReadKey() {
   CheckBreak();
   while (g_keys.Empty()) {
     g_platform->WaitForInput(g_keys);
+    // After a wait for a person, the next delay counts from the key, not from the last deadline.
+    g_last_deadline = g_platform->Now();
     CheckBreak();
   }
   return g_keys.Pop();
