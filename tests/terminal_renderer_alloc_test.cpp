@@ -9,6 +9,7 @@
 
 #include "ansi/ansi.h"
 #include "console/console.h"
+#include "page_like_art.h"
 #include "platform/memory/memory_platform.h"
 #include "platform/terminal/renderer.h"
 #include "show/pages.h"
@@ -33,14 +34,13 @@ namespace {
 
 // Every frame the show presents while it puts a page up behind a fade.
 std::vector<Frame> PageFrames() {
-  FillPages();
   SavedPalette = VgaTextPalette();
   std::vector<Frame> frames;
   MemoryPlatform platform;
   platform.OnPresent([&](const Frame& frame, MemoryPlatform&) { frames.push_back(frame); });
   ConsoleInit(platform, BlankDisplay());
   AnsiReset();
-  ShowPage(LogoPage);
+  ShowPage(PageLikeArt(3).Page());
   return frames;
 }
 

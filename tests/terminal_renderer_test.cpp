@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cctype>
 #include <clocale>
 #include <cwchar>
 #include <memory>
@@ -13,6 +14,7 @@
 
 #include "ansi/ansi.h"
 #include "console/console.h"
+#include "page_like_art.h"
 #include "platform/memory/memory_platform.h"
 #include "platform/terminal/renderer.h"
 #include "show/pages.h"
@@ -40,7 +42,6 @@ struct Look {
   char32_t ch = U' ';
   Rgb8 foreground;
   Rgb8 background;
-  friend bool operator==(const Look&, const Look&) = default;
 };
 
 bool SameOnTerminal(Rgb8 a, Rgb8 b, ColourMode mode) {
@@ -117,7 +118,8 @@ std::string Differences(const VtermTerminal& terminal, const Frame& frame,
   std::ostringstream text;
   int count = 0;
   auto report = [&](int row, int column, const std::string& what) {
-    if (++count <= 6) text << "terminal row " << row << " column " << column << ": " << what << "\n";
+    if (++count <= 6)
+      text << "terminal row " << row << " column " << column << ": " << what << "\n";
   };
   const int origin_row = OriginRow(options);
   const int origin_column = OriginColumn(options);
@@ -133,8 +135,9 @@ std::string Differences(const VtermTerminal& terminal, const Frame& frame,
       bool foreground_seen = false;
       if (on_screen) {
         want = LookOf(frame.At(screen_column + 1, screen_row + 1), frame.dac, options);
-        foreground_seen = want.glyph_shows || (cursor_visible && frame.cursor_row == screen_row + 1 &&
-                                               frame.cursor_column == screen_column + 1);
+        foreground_seen =
+            want.glyph_shows || (cursor_visible && frame.cursor_row == screen_row + 1 &&
+                                 frame.cursor_column == screen_column + 1);
       }
       std::string colour;
       if (want.glyph_shows ? seen.ch != want.ch : !seen.Blank())
@@ -226,9 +229,23 @@ struct TerminalCase {
   bool auto_wrap;
   int resized_rows;  // the size the terminal takes halfway
   int resized_columns;
+  bool back_colour_erase = true;
 };
 
 void PrintTo(const TerminalCase& terminal_case, std::ostream* os) { *os << terminal_case.name; }
+
+// Whether the bytes hold an erase of characters (ECH) or of a line (EL).
+bool ErasesCharactersOrLines(std::string_view bytes) {
+  for (std::size_t at = bytes.find("\x1b["); at != std::string_view::npos;
+       at = bytes.find("\x1b[", at + 1)) {
+    std::size_t end = at + 2;
+    while (end < bytes.size() && (std::isdigit(static_cast<unsigned char>(bytes[end])) ||
+                                  bytes[end] == ';' || bytes[end] == '?'))
+      ++end;
+    if (end < bytes.size() && (bytes[end] == 'X' || bytes[end] == 'K')) return true;
+  }
+  return false;
+}
 
 class RandomFrames : public RendererTest, public ::testing::WithParamInterface<TerminalCase> {
  protected:
@@ -277,6 +294,7 @@ class RandomFrames : public RendererTest, public ::testing::WithParamInterface<T
 TEST_P(RandomFrames, TheTerminalShowsEveryFrame) {
   const TerminalCase& param = GetParam();
   options_.colour_mode = param.mode;
+  options_.back_colour_erase = param.back_colour_erase;
   StartTerminal(param.rows, param.columns, param.auto_wrap);
   Frame frame = BlankDisplay();
   frame.cursor_shape = kRestoredCursorShape;
@@ -293,6 +311,9 @@ TEST_P(RandomFrames, TheTerminalShowsEveryFrame) {
       EXPECT_EQ(bytes.size(), 0u) << "frame " << n;
     else
       ExpectSynchronized(bytes);
+    if (!param.back_colour_erase) {
+      EXPECT_FALSE(ErasesCharactersOrLines(bytes)) << "frame " << n;
+    }
     const std::string differences = Differences(frame);
     ASSERT_EQ(differences, "") << "frame " << n;
   }
@@ -307,18 +328,23 @@ INSTANTIATE_TEST_SUITE_P(
         TerminalCase{"Centred100x30", 30, 100, ColourMode::kTrueColour, false, 25, 80},
         TerminalCase{"OddSurround81x26AutoWrapOn", 26, 81, ColourMode::kTrueColour, true, 31, 97},
         TerminalCase{"Palette256At80x25", 25, 80, ColourMode::kPalette256, false, 30, 100},
-        TerminalCase{"Palette256Centred100x30", 30, 100, ColourMode::kPalette256, true, 25, 80}),
+        TerminalCase{"Palette256Centred100x30", 30, 100, ColourMode::kPalette256, true, 25, 80},
+        // Erased cells take the terminal's default colours, which libvterm has odd ones for:
+        // every cell the renderer leaves to an erase shows up.
+        TerminalCase{"NoBackColourErase100x30", 30, 100, ColourMode::kTrueColour, true, 25, 80,
+                     false},
+        TerminalCase{"NoBackColourErase256At80x25", 25, 80, ColourMode::kPalette256, false, 31,
+                     97, false}),
     [](const ::testing::TestParamInfo<TerminalCase>& test) { return test.param.name; });
 
 // ---------------------------------------------------------------------------------------------
-// The show's own pages and fades, every present of them, through the memory console.
+// Pages put up as the show does it, behind its fades; every present through the memory console.
 
 class ShowFades : public RendererTest, public ::testing::WithParamInterface<ColourMode> {};
 
 TEST_P(ShowFades, EveryFadeStepShowsAndStepsThatChangeNothingWriteNothing) {
   options_.colour_mode = GetParam();
   StartTerminal(25, 80);
-  FillPages();
   SavedPalette = VgaTextPalette();
   MemoryPlatform platform;
   Frame previous;
@@ -340,10 +366,13 @@ TEST_P(ShowFades, EveryFadeStepShowsAndStepsThatChangeNothingWriteNothing) {
   });
   ConsoleInit(platform, BlankDisplay());
   AnsiReset();
-  ShowPage(LogoPage);  // fade out, draw, fade in
-  ShowPage(TitleCard1);
+  ShowPage(PageLikeArt(1).Page());  // fade out, draw, fade in
+  ShowPage(PageLikeArt(2).Page());
   EXPECT_GT(presents, 400);
   EXPECT_GT(silent_steps, 0);
+  const auto drawn = std::count_if(previous.cells.begin(), previous.cells.end(),
+                                   [](Cell cell) { return cell.ch != ' '; });
+  EXPECT_GT(drawn, 1000);
   EXPECT_EQ(DifferencesOnAFreshTerminal(previous), "");
 }
 

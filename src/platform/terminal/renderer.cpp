@@ -21,6 +21,16 @@ constexpr int kLongestRewrittenGap = 6;
 
 int GlyphLength(std::uint8_t glyph) { return static_cast<int>(Cp437ToUtf8(glyph).size()); }
 
+// The code page 437 bytes drawn as a space (00h and 20h), looked up once per cell.
+bool DrawnAsSpace(std::uint8_t byte) {
+  static const std::array<bool, 256> kSpaces = [] {
+    std::array<bool, 256> spaces{};
+    for (int i = 0; i < 256; ++i) spaces[i] = Cp437ToUnicode(static_cast<std::uint8_t>(i)) == U' ';
+    return spaces;
+  }();
+  return kSpaces[byte];
+}
+
 }  // namespace
 
 void OutputBuffer::Append(std::string_view bytes) {
@@ -38,15 +48,15 @@ void OutputBuffer::Grow(std::size_t more) {
   storage_.resize(std::max({storage_.size() * 2, size_ + more, kFirstCapacity}));
 }
 
-void TerminalRenderer::Render(const Frame& frame, const RenderOptions& options,
-                              OutputBuffer& out) {
+void TerminalRenderer::Render(const Frame& frame, const RenderOptions& options, OutputBuffer& out) {
   if (options.terminal_columns < kScreenColumns || options.terminal_rows < kScreenRows) {
     terminal_known_ = false;
     return;
   }
   const bool repaint = !terminal_known_ || options.terminal_columns != terminal_columns_ ||
                        options.terminal_rows != terminal_rows_ ||
-                       options.colour_mode != colour_mode_;
+                       options.colour_mode != colour_mode_ ||
+                       options.back_colour_erase != back_colour_erase_;
   if (repaint) Forget(options);
 
   const bool cursor_visible = frame.cursor_shape.Visible();
@@ -70,29 +80,64 @@ void TerminalRenderer::Render(const Frame& frame, const RenderOptions& options,
   out.Append(kSynchronizedEnd);
 }
 
-// What the terminal shows once ClearTerminal's bytes have arrived: every cell blank on black.
+// What the terminal shows once ClearTerminal's bytes have arrived: every cell blank on black
+// where erasing fills with the pen's background; otherwise the screen's cells in the terminal's
+// own default colours, which match no colour of ours, so that every cell is drawn.
 void TerminalRenderer::Forget(const RenderOptions& options) {
   terminal_known_ = true;
   colour_mode_ = options.colour_mode;
+  back_colour_erase_ = options.back_colour_erase;
   terminal_columns_ = options.terminal_columns;
   terminal_rows_ = options.terminal_rows;
   origin_column_ = (terminal_columns_ - kScreenColumns) / 2;
   origin_row_ = (terminal_rows_ - kScreenRows) / 2;
   const TerminalColour black = ToTerminalColour(Rgb8{});
-  shown_.fill(ShownCell{kBlank, false, 0, black});
+  shown_.fill(ShownCell{kBlank, false, 0, back_colour_erase_ ? black : kDefaultColour});
   pen_ = Pen{false, true, 0, black};
   cursor_known_ = false;
   cursor_visibility_known_ = false;
 }
 
 void TerminalRenderer::ClearTerminal(OutputBuffer& out) {
-  AppendColourSequence(out, colour_mode_, false, 0, true, pen_.background, /*reset=*/true);
+  if (back_colour_erase_) {
+    AppendColourSequence(out, colour_mode_, false, 0, true, pen_.background, /*reset=*/true);
+    out.Append(kEraseDisplay);
+    return;
+  }
+  out.Append(kResetAttributes);
   out.Append(kEraseDisplay);
+  AppendColourSequence(out, colour_mode_, false, 0, true, pen_.background);
+  PaintSurround(out);
 }
 
-TerminalRenderer::TerminalColour TerminalRenderer::ToTerminalColour(Rgb8 colour) const {
-  if (colour_mode_ == ColourMode::kPalette256) return NearestXterm256(colour);
-  return (TerminalColour{colour.red} << 16) | (TerminalColour{colour.green} << 8) | colour.blue;
+// The black surround as blanks, row by row: the parts left and right of the screen, and the
+// whole rows above and below it.
+void TerminalRenderer::PaintSurround(OutputBuffer& out) {
+  auto blanks = [&](int row, int first_column, int last_column) {
+    if (first_column > last_column) return;
+    AppendCursorPosition(out, row, first_column);
+    for (int column = first_column; column <= last_column; ++column) out.Append(' ');
+  };
+  for (int row = 1; row <= terminal_rows_; ++row) {
+    const bool beside_screen = row > origin_row_ && row <= origin_row_ + kScreenRows;
+    if (!beside_screen) {
+      blanks(row, 1, terminal_columns_);
+      continue;
+    }
+    blanks(row, 1, origin_column_);
+    blanks(row, origin_column_ + kScreenColumns + 1, terminal_columns_);
+  }
+  cursor_known_ = false;
+}
+
+TerminalRenderer::TerminalColour TerminalRenderer::NearestPaletteColour(Rgb8 colour) {
+  const TerminalColour packed = Packed(colour);
+  // A frame has at most 24 colours; the cache spares the search for each of 4000 uses.
+  PaletteCacheEntry& entry =
+      palette_cache_[(packed ^ (packed >> 7) ^ (packed >> 15)) % palette_cache_.size()];
+  if (!entry.valid || entry.colour != packed)
+    entry = PaletteCacheEntry{true, NearestXterm256(colour), packed};
+  return entry.index;
 }
 
 // Composes every cell and marks those that look different from what the terminal shows. A cell
@@ -108,16 +153,15 @@ int TerminalRenderer::ComposeWanted(const Frame& frame, const RenderOptions& opt
     WantedCell& wanted = wanted_[i];
     wanted.foreground = ToTerminalColour(colours.foreground);
     wanted.background = ToTerminalColour(colours.background);
-    const bool glyph_shows = colours.glyph_visible && wanted.foreground != wanted.background &&
-                             Cp437ToUnicode(cell.ch) != U' ';
+    const bool glyph_shows =
+        colours.glyph_visible && wanted.foreground != wanted.background && !DrawnAsSpace(cell.ch);
     wanted.glyph = glyph_shows ? cell.ch : kBlank;
     wanted.foreground_matters = glyph_shows || i == cursor_cell;
 
     const ShownCell& shown = shown_[i];
-    wanted.changed =
-        shown.glyph != wanted.glyph || shown.background != wanted.background ||
-        (wanted.foreground_matters &&
-         (!shown.foreground_known || shown.foreground != wanted.foreground));
+    wanted.changed = shown.glyph != wanted.glyph || shown.background != wanted.background ||
+                     (wanted.foreground_matters &&
+                      (!shown.foreground_known || shown.foreground != wanted.foreground));
     changed += wanted.changed ? 1 : 0;
   }
   return changed;
@@ -152,7 +196,16 @@ void TerminalRenderer::MoveTo(int row, int column, OutputBuffer& out) {
   const int target_column = origin_column_ + column + 1;
   if (cursor_known_ && cursor_row_ == target_row && cursor_column_ == target_column) return;
 
-  enum class Move : std::uint8_t { kPosition, kColumn, kForward, kBack, kRow, kUp, kDown, kRewrite };
+  enum class Move : std::uint8_t {
+    kPosition,
+    kColumn,
+    kForward,
+    kBack,
+    kRow,
+    kUp,
+    kDown,
+    kRewrite
+  };
   Move best = Move::kPosition;
   int best_cost = CursorPositionLength(target_row, target_column);
   auto consider = [&](Move move, int cost) {
@@ -226,7 +279,7 @@ int TerminalRenderer::PenCost(const WantedCell& cell, const Pen& pen) const {
 // with the pen's background. The cursor stays where the erase began.
 bool TerminalRenderer::TryErase(int row, int column, OutputBuffer& out, int& next_column) {
   const WantedCell& first = wanted_[row * kScreenColumns + column];
-  if (first.glyph != kBlank || first.foreground_matters) return false;
+  if (!back_colour_erase_ || first.glyph != kBlank || first.foreground_matters) return false;
   int run_end = column;
   int last_changed = column;
   for (; run_end < kScreenColumns; ++run_end) {
@@ -242,8 +295,7 @@ bool TerminalRenderer::TryErase(int row, int column, OutputBuffer& out, int& nex
   const int count = last_changed - column + 1;
   const bool to_line_end =
       run_end == kScreenColumns && origin_column_ + kScreenColumns == terminal_columns_;
-  int erase_cost =
-      to_line_end ? static_cast<int>(kEraseToLineEnd.size()) : CountedLength(count);
+  int erase_cost = to_line_end ? static_cast<int>(kEraseToLineEnd.size()) : CountedLength(count);
   if (more_changes_in_row) erase_cost += CountedLength(count);  // the move past the erased run
   if (erase_cost >= count) return false;
 
@@ -276,11 +328,9 @@ void TerminalRenderer::WriteCell(int row, int column, OutputBuffer& out) {
     ++cursor_column_;
 }
 
-void TerminalRenderer::SetPen(bool set_foreground, TerminalColour foreground,
-                              bool set_background, TerminalColour background,
-                              OutputBuffer& out) {
-  AppendColourSequence(out, colour_mode_, set_foreground, foreground, set_background,
-                       background);
+void TerminalRenderer::SetPen(bool set_foreground, TerminalColour foreground, bool set_background,
+                              TerminalColour background, OutputBuffer& out) {
+  AppendColourSequence(out, colour_mode_, set_foreground, foreground, set_background, background);
   if (set_foreground) {
     pen_.foreground_known = true;
     pen_.foreground = foreground;

@@ -11,7 +11,10 @@
 // show the frame.
 //
 // What a cell shows comes from ComposeCell alone, so a palette write that changes no 8-bit
-// colour, or a fade step that changes no visible colour, sends nothing at all.
+// colour, or a fade step that changes no visible colour, sends nothing at all. A cell without a
+// visible glyph (00h, 20h, a blinking cell in the off phase, a glyph in its own background's
+// colour) is drawn as a space; its foreground is seen nowhere but under a visible cursor, which
+// terminals draw in it, so a change of that foreground alone sends nothing either.
 #pragma once
 
 #include <array>
@@ -52,7 +55,11 @@ class OutputBuffer {
 struct RenderOptions {
   ColourMode colour_mode = ColourMode::kTrueColour;
   int terminal_columns = 80, terminal_rows = 25;  // the terminal's size; must be >= 80x25
-  bool blink_phase_on = true;                      // from BlinkPhaseOn(now)
+  bool blink_phase_on = true;                     // from BlinkPhaseOn(now)
+  // Whether the terminal fills erased cells with the current background colour (terminfo's
+  // `bce`; nearly all terminals do, GNU screen by default does not). Without it the renderer
+  // never erases in colour: it draws every blank and the surround itself.
+  bool back_colour_erase = true;
 };
 
 class TerminalRenderer {
@@ -76,7 +83,7 @@ class TerminalRenderer {
   using TerminalColour = std::uint32_t;
 
   struct WantedCell {
-    std::uint8_t glyph = ' ';  // the code page 437 byte drawn; a blank is always 20h
+    std::uint8_t glyph = ' ';         // the code page 437 byte drawn; a blank is always 20h
     bool foreground_matters = false;  // false on a blank, whose foreground nothing shows
     bool changed = false;             // differs from what the terminal shows
     TerminalColour foreground = 0;
@@ -95,13 +102,28 @@ class TerminalRenderer {
     TerminalColour background = 0;
   };
 
+  struct PaletteCacheEntry {
+    bool valid = false;
+    std::uint8_t index = 0;
+    TerminalColour colour = 0;  // 0xRRGGBB
+  };
+
   static constexpr int kCellCount = kScreenColumns * kScreenRows;
+  // A background no colour of ours has: the terminal's own default, after an erase in it.
+  static constexpr TerminalColour kDefaultColour = 0xFF000000;
 
   void Forget(const RenderOptions& options);
-  TerminalColour ToTerminalColour(Rgb8 colour) const;
+  static constexpr TerminalColour Packed(Rgb8 colour) {
+    return (TerminalColour{colour.red} << 16) | (TerminalColour{colour.green} << 8) | colour.blue;
+  }
+  TerminalColour ToTerminalColour(Rgb8 colour) {
+    return colour_mode_ == ColourMode::kTrueColour ? Packed(colour) : NearestPaletteColour(colour);
+  }
+  TerminalColour NearestPaletteColour(Rgb8 colour);
   int ComposeWanted(const Frame& frame, const RenderOptions& options, int cursor_cell);
   bool CursorNeedsSending(bool visible, int row, int column) const;
   void ClearTerminal(OutputBuffer& out);
+  void PaintSurround(OutputBuffer& out);
   void DrawChangedCells(OutputBuffer& out);
 
   void MoveTo(int row, int column, OutputBuffer& out);
@@ -116,7 +138,9 @@ class TerminalRenderer {
   std::array<WantedCell, kCellCount> wanted_{};
   std::array<ShownCell, kCellCount> shown_{};
   Pen pen_{};
+  std::array<PaletteCacheEntry, 64> palette_cache_{};
   ColourMode colour_mode_ = ColourMode::kTrueColour;
+  bool back_colour_erase_ = true;
   int terminal_columns_ = 80;
   int terminal_rows_ = 25;
   int origin_column_ = 0;  // terminal column of screen column 1, minus one

@@ -12,6 +12,26 @@ std::uint32_t Red(std::uint32_t colour) { return (colour >> 16) & 0xFF; }
 std::uint32_t Green(std::uint32_t colour) { return (colour >> 8) & 0xFF; }
 std::uint32_t Blue(std::uint32_t colour) { return colour & 0xFF; }
 
+// The decimal forms of 0-255, the numbers of nearly every sequence (colour components above all).
+struct SmallDecimals {
+  std::array<std::array<char, 3>, 256> digits{};
+  std::array<std::uint8_t, 256> length{};
+};
+
+constexpr SmallDecimals MakeSmallDecimals() {
+  SmallDecimals table;
+  for (int value = 0; value < 256; ++value) {
+    auto& digits = table.digits[static_cast<std::size_t>(value)];
+    const int length = value >= 100 ? 3 : value >= 10 ? 2 : 1;
+    for (int i = length - 1, rest = value; i >= 0; --i, rest /= 10)
+      digits[static_cast<std::size_t>(i)] = static_cast<char>('0' + rest % 10);
+    table.length[static_cast<std::size_t>(value)] = static_cast<std::uint8_t>(length);
+  }
+  return table;
+}
+
+constexpr SmallDecimals kSmallDecimals = MakeSmallDecimals();
+
 }  // namespace
 
 int DecimalLength(int value) {
@@ -21,6 +41,11 @@ int DecimalLength(int value) {
 }
 
 void AppendDecimal(OutputBuffer& out, int value) {
+  if (value >= 0 && value < 256) {
+    const auto index = static_cast<std::size_t>(value);
+    out.Append(std::string_view(kSmallDecimals.digits[index].data(), kSmallDecimals.length[index]));
+    return;
+  }
   std::array<char, 12> digits{};
   std::size_t count = 0;
   do {

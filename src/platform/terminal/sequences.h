@@ -15,6 +15,7 @@ inline constexpr std::string_view kSynchronizedEnd = "\x1b[?2026l";
 inline constexpr std::string_view kShowCursor = "\x1b[?25h";
 inline constexpr std::string_view kHideCursor = "\x1b[?25l";
 inline constexpr std::string_view kEraseDisplay = "\x1b[2J";
+inline constexpr std::string_view kResetAttributes = "\x1b[0m";
 inline constexpr std::string_view kEraseToLineEnd = "\x1b[K";
 
 int DecimalLength(int value);

@@ -37,8 +37,8 @@ std::uint8_t NearestXterm256(Rgb8 colour) {
   const int red_step = NearestCubeStep(colour.red);
   const int green_step = NearestCubeStep(colour.green);
   const int blue_step = NearestCubeStep(colour.blue);
-  const int cube_distance = DistanceSquared(colour, kCubeLevels[red_step],
-                                            kCubeLevels[green_step], kCubeLevels[blue_step]);
+  const int cube_distance = DistanceSquared(colour, kCubeLevels[red_step], kCubeLevels[green_step],
+                                            kCubeLevels[blue_step]);
 
   // The grey nearest the mean, (sum / 3 - 8) / 10 rounded; its neighbours settle rounding.
   const int sum = colour.red + colour.green + colour.blue;
@@ -55,8 +55,7 @@ std::uint8_t NearestXterm256(Rgb8 colour) {
     }
   }
 
-  if (grey_distance < cube_distance)
-    return static_cast<std::uint8_t>(kGreyFirst + grey_step);
+  if (grey_distance < cube_distance) return static_cast<std::uint8_t>(kGreyFirst + grey_step);
   return static_cast<std::uint8_t>(kCubeFirst + 36 * red_step + 6 * green_step + blue_step);
 }
 
