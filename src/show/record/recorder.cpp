@@ -63,7 +63,8 @@ class ShowRecorder {
     const RenderOptions render{.colour_mode = ColourMode::kTrueColour,
                                .terminal_columns = kScreenColumns,
                                .terminal_rows = kScreenRows,
-                               .blink_phase_on = BlinkPhaseOn(now.count())};
+                               .blink_phase_on = BlinkPhaseOn(now.count()),
+                               .back_colour_erase = true};  // as xterm, the TERM recorded
     renderer_.Render(frame, render, output_);
     if (output_.Size() > 0) cast_.Output(now, output_.View());
   }
