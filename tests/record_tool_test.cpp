@@ -65,7 +65,7 @@ TEST(RecordTool, WritesTheRecordingToTheFileOrStandardOutput) {
   EXPECT_EQ(folder.Entries(), std::vector<std::string>{"show.cast"});
   EXPECT_TRUE(ReadFile(folder / "show.cast") == CastFor(1500));
 
-  const ToolRun to_stdout = RunTool({"--key-delay=250"});
+  const ToolRun to_stdout = RunTool({"--key-delay=250", "--out", "-"});
   EXPECT_EQ(to_stdout.exit_code, 0);
   EXPECT_EQ(to_stdout.err, "");
   EXPECT_TRUE(to_stdout.out == CastFor(250));
@@ -133,7 +133,7 @@ TEST(RecordTool, BadOptionsGiveTheUsageLineAndExitCode2) {
   const std::vector<std::vector<std::string>> cases = {
       {"--bogus"},          {"--out"},          {"--out="},
       {"--key-delay", "x"}, {"--key-delay=-5"}, {"--key-delay", "99999999999999999999"},
-      {"--key-delay=1.5"},  {"--png"},          {"--out", "a", "--out", "b"},
+      {"--key-delay=1.5"},  {"--png"},          {"--out", "a", "--out", "b"}, {"--out", "-", "--out", "-"},
       {"show.cast"},
   };
   for (const std::vector<std::string>& arguments : cases) {

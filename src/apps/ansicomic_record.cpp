@@ -4,7 +4,7 @@
 //
 //   ansicomic-record [--out FILE] [--png DIR] [--key-delay MS]
 //
-// Without --out the recording goes to standard output. --png also writes a PNG of the title
+// Without --out, or with --out -, the recording goes to standard output. --png also writes a PNG of the title
 // pages and of every key wait into DIR, drawn as the window display draws them.
 #include <sys/stat.h>
 
@@ -68,11 +68,13 @@ bool TakeValue(std::string_view name, int argc, char** argv, int& i,
 
 std::optional<Arguments> ParseArguments(int argc, char** argv) {
   Arguments arguments;
+  bool out_given = false;
   for (int i = 1; i < argc; ++i) {
     std::optional<std::string_view> value;
     if (TakeValue("--out", argc, argv, i, value)) {
-      if (!value || value->empty() || arguments.out) return std::nullopt;
-      arguments.out = std::string(*value);
+      if (!value || value->empty() || out_given) return std::nullopt;
+      out_given = true;
+      if (*value != "-") arguments.out = std::string(*value);
     } else if (TakeValue("--png", argc, argv, i, value)) {
       if (!value || value->empty() || arguments.png_folder) return std::nullopt;
       arguments.png_folder = std::string(*value);
