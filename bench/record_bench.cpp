@@ -15,8 +15,7 @@ void RecordWholeShow(benchmark::State& state) {
     benchmark::DoNotOptimize(recording.cast.data());
   }
   state.counters["cast_bytes"] = static_cast<double>(recording.cast.size());
-  state.counters["show_seconds"] =
-      std::chrono::duration<double>(recording.end).count();
+  state.counters["show_seconds"] = std::chrono::duration<double>(recording.end).count();
 }
 BENCHMARK(RecordWholeShow)->Unit(benchmark::kMillisecond);
 

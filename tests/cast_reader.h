@@ -51,8 +51,8 @@ inline Cast ReadCast(const std::string& text) {
   while (std::getline(lines, line)) {
     ++line_number;
     const nlohmann::json event = nlohmann::json::parse(line, nullptr, false);
-    if (!event.is_array() || event.size() != 3 || !event[0].is_number() ||
-        !event[1].is_string() || !event[2].is_string()) {
+    if (!event.is_array() || event.size() != 3 || !event[0].is_number() || !event[1].is_string() ||
+        !event[2].is_string()) {
       ADD_FAILURE() << "line " << line_number << " is no [time, code, text] event: " << line;
       return cast;
     }

@@ -2,6 +2,7 @@
 // show, at every key wait and at the end, the memory display's screen cell by cell with its
 // colours; and asciinema itself reads the file and prints exactly those bytes.
 #include <gtest/gtest.h>
+
 #include <cstdlib>
 #include <fstream>
 #include <sstream>
@@ -92,16 +93,17 @@ std::string Differences(const VtermTerminal& terminal, const Frame& frame, bool 
       const Look want = LookOf(frame.At(column, row), frame.dac, blink_phase_on);
       const VtermTerminal::CellView seen = terminal.At(row - 1, column - 1);
       if (want.glyph_shows ? seen.ch != want.ch : !seen.Blank())
-        differ(column, row, "shows U+" + std::to_string(seen.ch) + " for U+" +
-                                std::to_string(want.glyph_shows ? want.ch : U' '));
+        differ(column, row,
+               "shows U+" + std::to_string(seen.ch) + " for U+" +
+                   std::to_string(want.glyph_shows ? want.ch : U' '));
       const Rgb8 background = terminal.ToRgb(seen.background);
       if (background != want.colours.background)
-        differ(column, row, "background " + Describe(background) + " for " +
-                                Describe(want.colours.background));
+        differ(column, row,
+               "background " + Describe(background) + " for " + Describe(want.colours.background));
       const Rgb8 foreground = terminal.ToRgb(seen.foreground);
       if (want.glyph_shows && foreground != want.colours.foreground)
-        differ(column, row, "foreground " + Describe(foreground) + " for " +
-                                Describe(want.colours.foreground));
+        differ(column, row,
+               "foreground " + Describe(foreground) + " for " + Describe(want.colours.foreground));
     }
   }
   if (differences > 5) report << "... " << differences << " differences\n";
@@ -144,8 +146,7 @@ TEST(RecordedCastReplayed, ShowsTheMemoryDisplayAtEveryKeyWaitAndAtTheEnd) {
 
 TEST(RecordedCastReplayed, AsciinemaCatPrintsExactlyTheOutputEvents) {
   // asciinema cat needs a terminal of its own; script(1) gives it one and passes its output on.
-  if (std::system("command -v asciinema >/dev/null 2>&1 && command -v script >/dev/null 2>&1") !=
-      0)
+  if (std::system("command -v asciinema >/dev/null 2>&1 && command -v script >/dev/null 2>&1") != 0)
     GTEST_SKIP() << "asciinema or script is not installed";
   RecordOptions options;
   options.key_delay = std::chrono::milliseconds(kKeyDelayMs);

@@ -70,9 +70,8 @@ TEST(RecordedCast, HeaderGivesSizeTitleTerminalAndTheLastEventsTimeAsDuration) {
 }
 
 bool AllDigits(std::string_view text) {
-  return !text.empty() && std::all_of(text.begin(), text.end(), [](char ch) {
-    return ch >= '0' && ch <= '9';
-  });
+  return !text.empty() &&
+         std::all_of(text.begin(), text.end(), [](char ch) { return ch >= '0' && ch <= '9'; });
 }
 
 // [S.UUUUUU, "X", "TEXT"], X one of o, i, m; the JSON parser checks the rest.
@@ -187,7 +186,8 @@ TEST(RecordedSnapshots, TitlePagesThenEveryKeyWaitInShowOrder) {
   ASSERT_EQ(names, expected_names);
   const Timeline expected = ExpectedTimeline(key_delay_ms);
   for (std::size_t i = 0; i < expected.key_waits_ms.size(); ++i)
-    EXPECT_EQ(recording.snapshots[5 + i].at.count(), expected.key_waits_ms[i] * kUs) << names[5 + i];
+    EXPECT_EQ(recording.snapshots[5 + i].at.count(), expected.key_waits_ms[i] * kUs)
+        << names[5 + i];
 }
 
 // The title sequence's pages drawn one after another on a fresh console, as the show draws them.
@@ -232,8 +232,8 @@ std::vector<std::uint32_t> ReadPng(const std::string& path) {
   if (!read || !right_size) return {};
   std::vector<std::uint32_t> pixels(rgb.size() / 3);
   for (std::size_t i = 0; i < pixels.size(); ++i)
-    pixels[i] = (std::uint32_t{rgb[3 * i]} << 16) | (std::uint32_t{rgb[3 * i + 1]} << 8) |
-                rgb[3 * i + 2];
+    pixels[i] =
+        (std::uint32_t{rgb[3 * i]} << 16) | (std::uint32_t{rgb[3 * i + 1]} << 8) | rgb[3 * i + 2];
   return pixels;
 }
 

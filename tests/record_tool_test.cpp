@@ -111,9 +111,12 @@ TEST(RecordTool, APathThatCannotBeWrittenGivesOneLineExitCode1AndLeavesNoFile) {
     std::string named;  // the path the message names
   };
   const Case cases[] = {
-      {"a folder that does not exist", {"--out", folder / "missing/show.cast"},
+      {"a folder that does not exist",
+       {"--out", folder / "missing/show.cast"},
        folder / "missing/show.cast"},
-      {"a path under a plain file", {"--out", folder / "file/show.cast"}, folder / "file/show.cast"},
+      {"a path under a plain file",
+       {"--out", folder / "file/show.cast"},
+       folder / "file/show.cast"},
       {"an existing folder", {"--out", folder / "folder"}, folder / "folder"},
       {"pictures under a plain file", {"--png", folder / "file/frames"}, folder / "file/frames"},
   };
@@ -131,9 +134,16 @@ TEST(RecordTool, APathThatCannotBeWrittenGivesOneLineExitCode1AndLeavesNoFile) {
 
 TEST(RecordTool, BadOptionsGiveTheUsageLineAndExitCode2) {
   const std::vector<std::vector<std::string>> cases = {
-      {"--bogus"},          {"--out"},          {"--out="},
-      {"--key-delay", "x"}, {"--key-delay=-5"}, {"--key-delay", "99999999999999999999"},
-      {"--key-delay=1.5"},  {"--png"},          {"--out", "a", "--out", "b"}, {"--out", "-", "--out", "-"},
+      {"--bogus"},
+      {"--out"},
+      {"--out="},
+      {"--key-delay", "x"},
+      {"--key-delay=-5"},
+      {"--key-delay", "99999999999999999999"},
+      {"--key-delay=1.5"},
+      {"--png"},
+      {"--out", "a", "--out", "b"},
+      {"--out", "-", "--out", "-"},
       {"show.cast"},
   };
   for (const std::vector<std::string>& arguments : cases) {

@@ -4,8 +4,8 @@
 //
 //   ansicomic-record [--out FILE] [--png DIR] [--key-delay MS]
 //
-// Without --out, or with --out -, the recording goes to standard output. --png also writes a PNG of the title
-// pages and of every key wait into DIR, drawn as the window display draws them.
+// Without --out, or with --out -, the recording goes to standard output. --png also writes a PNG of
+// the title pages and of every key wait into DIR, drawn as the window display draws them.
 #include <sys/stat.h>
 
 #include <cerrno>

@@ -21,13 +21,14 @@ struct RecordOptions {
 
 // A screen of the show at a moment worth a picture.
 struct Snapshot {
-  std::string name;  // "logo-page", "title-card-1" ..., "scene-1-pause-1" ..., "final-page", "tally"
+  // "logo-page", "title-card-1" ..., "scene-1-pause-1" ..., "final-page", "tally"
+  std::string name;
   PlatformTime at{0};
   Frame frame;
 };
 
 struct Recording {
-  std::string cast;  // the asciicast file
+  std::string cast;                 // the asciicast file
   std::vector<Snapshot> snapshots;  // in the order of the show
   int exit_code = 0;
   PlatformTime end{0};  // the show's virtual length
