@@ -10,7 +10,7 @@
 //                 so that ncurses, which cannot know that a blank's foreground is invisible, is
 //                 not made to redraw blanks whose foreground alone changed.
 //
-//   build/bench/terminal_bench --benchmark_counters_tabular=true
+//   build/bench/ansicomic_bench_terminal --benchmark_counters_tabular=true
 #include <benchmark/benchmark.h>
 #include <sys/mman.h>
 #include <unistd.h>

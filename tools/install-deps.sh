@@ -6,7 +6,7 @@ set -euo pipefail
 packages=(
   cmake ninja-build g++ clang pkg-config
   libgtest-dev libbenchmark-dev
-  libvterm-dev libncurses-dev
+  libvterm-dev libncurses-dev ncurses-term
   libsdl2-dev zlib1g-dev libpng-dev console-data
   xvfb xauth
   asciinema nlohmann-json3-dev
