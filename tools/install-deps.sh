@@ -9,7 +9,7 @@ packages=(
   libvterm-dev libncurses-dev ncurses-term
   libsdl2-dev zlib1g-dev libpng-dev console-data
   xvfb xauth
-  asciinema
+  asciinema nlohmann-json3-dev
   libclang-rt-14-dev
 )
 if [ "${1:-}" = "--play" ]; then
