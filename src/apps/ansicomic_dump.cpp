@@ -1,25 +1,41 @@
-// ansicomic-dump: feeds bytes through the interpreter on a memory console and prints the screen,
-// so an artist can check what a page will look like, byte for byte.
+// ansicomic-dump: shows the inside of the emulated display as text, so an artist can check what a
+// page will look like, byte for byte, and tests can compare whole screens.
 //
-//   ansicomic-dump [--at=X,Y] < bytes
+//   ansicomic-dump [--at=X,Y] < bytes        feed standard input through the interpreter
+//   ansicomic-dump --page NAME [--page NAME ...]   draw built-in pages as the show does
+//   ansicomic-dump --show                    run the whole show under a virtual clock
+#include <chrono>
 #include <cstdio>
-#include <cstring>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "ansi/ansi.h"
 #include "console/console.h"
 #include "platform/memory/memory_platform.h"
+#include "show/autopilot.h"
 #include "show/dump.h"
+#include "show/pages.h"
+#include "show/present.h"
+#include "show/script.h"
 #include "video/dac.h"
 
 namespace {
 
-constexpr const char* kUsage = "usage: ansicomic-dump [--at=X,Y] < bytes";
+using namespace ansicomic;
+
+constexpr const char* kUsage =
+    "usage: ansicomic-dump [--at=X,Y] < bytes | --page NAME [--page NAME ...] | --show";
 
 int Usage() {
   std::fprintf(stderr, "%s\n", kUsage);
   return 2;
+}
+
+void Print(const std::string& text) { std::fwrite(text.data(), 1, text.size(), stdout); }
+
+long long Milliseconds(PlatformTime time) {
+  return std::chrono::duration_cast<std::chrono::milliseconds>(time).count();
 }
 
 bool ParsePosition(std::string_view text, int& x, int& y) {
@@ -27,23 +43,10 @@ bool ParsePosition(std::string_view text, int& x, int& y) {
   const std::string copy(text);
   if (std::sscanf(copy.c_str(), "%d,%d%n", &x, &y, &consumed) != 2) return false;
   if (consumed != static_cast<int>(copy.size())) return false;
-  return x >= 1 && x <= ansicomic::kScreenColumns && y >= 1 && y <= ansicomic::kScreenRows;
+  return x >= 1 && x <= kScreenColumns && y >= 1 && y <= kScreenRows;
 }
 
-}  // namespace
-
-int main(int argc, char** argv) {
-  using namespace ansicomic;
-  int x = 1, y = 1;
-  for (int i = 1; i < argc; ++i) {
-    const std::string_view arg = argv[i];
-    if (arg.starts_with("--at=")) {
-      if (!ParsePosition(arg.substr(5), x, y)) return Usage();
-    } else {
-      return Usage();
-    }
-  }
-
+int DumpInput(int x, int y) {
   MemoryPlatform platform;
   Frame display = BlankDisplay();
   display.cursor_column = x;
@@ -55,7 +58,77 @@ int main(int argc, char** argv) {
     while ((ch = std::getchar()) != EOF) AnsiFeed(static_cast<std::uint8_t>(ch));
   });
   if (code != 0) return code;
-  const std::string dump = DumpState(ConsoleDisplay());
-  std::fwrite(dump.data(), 1, dump.size(), stdout);
+  Print(DumpState(ConsoleDisplay()));
   return 0;
+}
+
+int DumpPages(const std::vector<std::string_view>& names) {
+  MemoryPlatform platform;
+  ConsoleInit(platform, BlankDisplay());
+  AnsiReset();
+  FillPages();
+  SavedPalette = ConsoleDisplay().dac;
+  for (std::string_view name : names) {
+    if (!FindScreenPage(name) && !FindStoryPicture(name)) {
+      std::fprintf(stderr,
+                   "ansicomic-dump: no page called '%.*s' (logo-page, title-card-1 ... "
+                   "title-card-4, opening-picture, notes-picture, final-page)\n",
+                   static_cast<int>(name.size()), name.data());
+      return 2;
+    }
+  }
+  const int code = RunProgram([&] {
+    for (std::string_view name : names) {
+      if (const ScreenPage* page = FindScreenPage(name))
+        ShowPage(*page);
+      else
+        ShowStoryPicture(*FindStoryPicture(name));
+    }
+  });
+  if (code != 0) return code;
+  Print(DumpState(ConsoleDisplay()));
+  return 0;
+}
+
+// Runs the show, pressing a space whenever it waits for a key, and prints the screen each time.
+int DumpShow() {
+  MemoryPlatform platform;
+  int snapshots = 0;
+  Autopilot autopilot({}, [&](KeyWait wait, MemoryPlatform& p) {
+    std::printf("snapshot %d at %lld ms: %s\n", ++snapshots, Milliseconds(p.Now()),
+                wait == KeyWait::kPause ? "pause" : "readkey");
+    Print(DumpState(ConsoleDisplay(), DumpExtras::kShow));
+  });
+  autopilot.Attach(platform);
+  const int code = PlayShow(platform, BlankDisplay());
+  std::printf("exit %d at %lld ms\n", code, Milliseconds(platform.Now()));
+  return code;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  int x = 1, y = 1;
+  bool show = false;
+  std::vector<std::string_view> pages;
+  bool at_given = false;
+  for (int i = 1; i < argc; ++i) {
+    const std::string_view arg = argv[i];
+    if (arg.starts_with("--at=")) {
+      if (!ParsePosition(arg.substr(5), x, y)) return Usage();
+      at_given = true;
+    } else if (arg == "--page" && i + 1 < argc) {
+      pages.push_back(argv[++i]);
+    } else if (arg.starts_with("--page=")) {
+      pages.push_back(arg.substr(7));
+    } else if (arg == "--show") {
+      show = true;
+    } else {
+      return Usage();
+    }
+  }
+  if ((show ? 1 : 0) + (pages.empty() ? 0 : 1) + (at_given ? 1 : 0) > 1) return Usage();
+  if (show) return DumpShow();
+  if (!pages.empty()) return DumpPages(pages);
+  return DumpInput(x, y);
 }

@@ -1,6 +1,5 @@
 #include "console/console.h"
 
-#include <algorithm>
 #include <array>
 #include <cassert>
 
@@ -49,6 +48,12 @@ constexpr Frame& g_display = console_state::display;
 constexpr WindowRect& g_window = console_state::window;
 KeyQueue g_keys;
 PlatformTime g_last_deadline{0};
+PlatformTime g_delay_sum{0};
+
+// How far a delay's deadline may lag behind the clock and still be followed: beyond this the
+// program was held up (a busy machine, a window being dragged) and the next delay starts afresh
+// rather than rushing through the following ones to catch up.
+constexpr PlatformTime kMaxCatchUp = std::chrono::milliseconds(250);
 
 int& CursorColumn() { return g_display.cursor_column; }
 int& CursorRow() { return g_display.cursor_row; }
@@ -130,6 +135,7 @@ void ConsoleInit(Platform& platform, const Frame& display) {
   g_keys = KeyQueue{};
   console_state::break_requested = false;
   g_last_deadline = platform.Now();
+  g_delay_sum = PlatformTime{0};
   TextAttr = g_display.At(CursorColumn(), CursorRow()).attr & 0x7F;
 }
 
@@ -183,11 +189,17 @@ void WriteLine() {
 void Delay(std::uint16_t ms) {
   Present();
   // The deadline follows the previous one, not the moment this call began, so wake-up lateness
-  // and drawing time do not add up over the show's thousands of delays.
-  const PlatformTime start = std::max(g_platform->Now(), g_last_deadline);
-  g_last_deadline = start + std::chrono::milliseconds(ms);
+  // and drawing time do not add up over the show's thousands of delays. A deadline that has
+  // fallen more than kMaxCatchUp behind is let go: the delay then starts from now.
+  const PlatformTime now = g_platform->Now();
+  const auto length = std::chrono::milliseconds(ms);
+  const PlatformTime start = now - g_last_deadline > kMaxCatchUp ? now : g_last_deadline;
+  g_last_deadline = start + length;
+  g_delay_sum += length;
   g_platform->WaitUntil(g_last_deadline, g_keys);
 }
+
+PlatformTime DelaySum() { return g_delay_sum; }
 
 void Sound(std::uint16_t freq_hz) { g_platform->Tone(freq_hz); }
 void NoSound() { g_platform->Silence(); }
@@ -204,10 +216,14 @@ std::uint8_t ReadKey() {
   CheckBreak();
   while (g_keys.Empty()) {
     g_platform->WaitForInput(g_keys);
+    // After a wait for a person, the next delay counts from the key, not from the last deadline.
+    g_last_deadline = g_platform->Now();
     CheckBreak();
   }
   return g_keys.Pop();
 }
+
+bool KeyQueued() { return !g_keys.Empty(); }
 
 void ConsoleAtExit() {
   CheckBreak();

@@ -90,11 +90,18 @@ void WriteText(std::string_view text);
 void WriteLine();
 
 void Delay(std::uint16_t ms);
+// The sum of the lengths of every Delay since ConsoleInit: the time the program meant to pass,
+// against which a back end's timing is measured.
+PlatformTime DelaySum();
 void Sound(std::uint16_t freq_hz);
 void NoSound();
 
 bool KeyPressed();
 std::uint8_t ReadKey();
+
+// Whether a key waits in the queue, without presenting or taking input: for tools that watch
+// the show from a platform hook.
+bool KeyQueued();
 
 // Runs `body` as the program: returns its exit code, 0 when it returns normally, 255 when a
 // break request ended it. At the end a pending break request is acted on and the frame presented.

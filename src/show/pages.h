@@ -1,4 +1,5 @@
-// The show's data types and its program-lifetime state.
+// The show's data types and its program-lifetime state: the eight pages, the story's text lines
+// and the palette saved at start-up.
 #pragma once
 
 #include <array>
@@ -11,7 +12,30 @@ namespace ansicomic {
 using ScreenPage = std::array<ShortString, 25>;   // line n belongs to screen row n
 using StoryPicture = std::array<ShortString, 15>;  // rows 1 to 15, above the story text
 
+inline constexpr std::size_t kStoryLineCount = 35;
+using StoryLineTable = std::array<ShortString, kStoryLineCount>;
+
+extern ScreenPage LogoPage;
+extern ScreenPage TitleCard1;
+extern ScreenPage TitleCard2;
+extern ScreenPage TitleCard3;
+extern ScreenPage TitleCard4;
+extern StoryPicture OpeningPicture;
+extern StoryPicture NotesPicture;
+extern ScreenPage FinalPage;
+
+// The narration, dialogue and tally lines in the order the show types them.
+extern StoryLineTable StoryLines;
+
 // The display palette as found at start-up; every fade-in of the show raises it.
 extern DacPalette SavedPalette;
+
+// Fills the pages and the text lines from the embedded content.
+void FillPages();
+
+// The page drawn by ShowPage (a ScreenPage) or by ShowStoryPicture, by its file name
+// ("logo-page", "notes-picture", ...); nullptr for an unknown name.
+const ScreenPage* FindScreenPage(std::string_view name);
+const StoryPicture* FindStoryPicture(std::string_view name);
 
 }  // namespace ansicomic

@@ -8,7 +8,6 @@
 
 namespace ansicomic {
 
-DacPalette SavedPalette{};
 
 namespace {
 

@@ -32,6 +32,8 @@ class MemoryPlatform final : public Platform {
   void OnPresent(PresentHook hook) { on_present_ = std::move(hook); }
   void OnStarved(StarvedHook hook) { on_starved_ = std::move(hook); }
 
+  // Whether scheduled input is due at or before `at` and not yet delivered.
+  bool InputDueBy(PlatformTime at) const { return !inputs_.empty() && inputs_.front().at <= at; }
   const Frame& LastFrame() const { return last_frame_; }
   long long PresentCount() const { return present_count_; }
   std::uint16_t CurrentToneHz() const { return tone_hz_; }

@@ -1,0 +1,34 @@
+// The PC speaker as SDL audio: a steady square wave at a chosen pitch until told to stop. Without
+// an audio device the program simply stays silent.
+#pragma once
+
+#include <SDL.h>
+
+#include <atomic>
+#include <cstdint>
+
+namespace ansicomic {
+
+class SquareWave {
+ public:
+  // Opens the default audio device; must follow SDL_Init. Keeps quiet if there is none.
+  SquareWave();
+  ~SquareWave();
+  SquareWave(const SquareWave&) = delete;
+  SquareWave& operator=(const SquareWave&) = delete;
+
+  bool HasDevice() const { return device_ != 0; }
+
+  // 0 stops the sound. The device is paused while silent, so silence costs no work.
+  void SetFrequency(std::uint32_t freq_hz);
+
+ private:
+  static void Fill(void* self, Uint8* stream, int length);
+
+  SDL_AudioDeviceID device_ = 0;
+  int sample_rate_ = 0;
+  std::atomic<std::uint32_t> freq_hz_{0};
+  double phase_ = 0.0;  // position in the current period, 0 to 1; touched only by the callback
+};
+
+}  // namespace ansicomic

@@ -1,0 +1,126 @@
+#include "show/script.h"
+
+#include <array>
+#include <string_view>
+
+#include "ansi/ansi.h"
+#include "console/console.h"
+#include "show/pages.h"
+#include "show/present.h"
+#include "show/story_text.h"
+#include "video/dac.h"
+#include "video/fade.h"
+
+namespace ansicomic {
+
+namespace {
+
+// One step of a story scene. Text steps take the next line of StoryLines.
+enum class Step : std::uint8_t {
+  kOpeningPicture,
+  kNotesPicture,
+  kNarrate,
+  kSay,
+  kBlankLine,  // a WriteLine alone leaves a blank row
+  kPause,
+  kBoom,
+};
+
+using enum Step;
+
+// The four scenes, step by step. The row each text line lands on follows from the steps before
+// it: a picture leaves the cursor at column 1 of row 15, a pause puts it back there.
+constexpr std::array kScenes = {
+    // Scene 1: the heroes on their stroll spot the singers.
+    kOpeningPicture, kNarrate, kNarrate, kNarrate, kNarrate, kBlankLine, kSay, kSay, kSay, kSay,
+    kPause, kSay, kPause,
+    // Scene 2: they grab the singers and hide.
+    kNotesPicture, kNarrate, kNarrate, kBlankLine, kSay, kBlankLine, kNarrate, kNarrate, kNarrate,
+    kPause, kSay, kSay, kBoom, kBoom,
+    // Scene 3: an intruder.
+    kNotesPicture, kSay, kSay, kSay, kSay, kSay, kPause, kBoom,
+    // Scene 4: the door opens.
+    kNotesPicture, kNarrate, kBlankLine, kSay, kBlankLine, kNarrate, kNarrate, kBlankLine, kSay,
+    kPause, kNarrate,
+};
+
+void DiscardWaitingKeys() {
+  while (KeyPressed()) ReadKey();
+}
+
+void StartUp() {
+  AnsiReset();
+  FillPages();
+  for (int i = 0; i < 256; ++i) {
+    DacEntry& entry = SavedPalette[i];
+    GetDacEntry(static_cast<std::uint8_t>(i), entry.red, entry.green, entry.blue);
+  }
+  FadeOut(100, 10);
+  ClrScr();
+  HideCursor();
+  FadeIn(100, 1, SavedPalette);
+}
+
+void TitleSequence() {
+  for (const ScreenPage* page : {&LogoPage, &TitleCard1, &TitleCard2, &TitleCard3}) {
+    ShowPage(*page);
+    Delay(2000);
+  }
+  ShowPage(TitleCard4);
+  Delay(3500);
+}
+
+std::size_t PlayScenes() {
+  std::size_t next_line = 0;
+  for (Step step : kScenes) {
+    switch (step) {
+      case kOpeningPicture: ShowStoryPicture(OpeningPicture); break;
+      case kNotesPicture: ShowStoryPicture(NotesPicture); break;
+      case kNarrate: Narrate(StoryLines[next_line++]); break;
+      case kSay: Say(StoryLines[next_line++]); break;
+      case kBlankLine: WriteLine(); break;
+      case kPause: PausePrompt(); break;
+      case kBoom: Boom(); break;
+    }
+  }
+  return next_line;
+}
+
+void FinalPictureAndTally(std::size_t next_line) {
+  DiscardWaitingKeys();
+  ShowPage(FinalPage);
+  ReadKey();
+  FadeOut(100, 20);
+  ClrScr();
+  FadeIn(100, 1, SavedPalette);
+  GotoXY(1, 9);
+  Narrate(StoryLines[next_line++]);  // the heading
+  WriteText(StoryLines[next_line++]);  // the rule
+  WriteLine();
+  while (next_line < StoryLines.size()) Say(StoryLines[next_line++]);
+  PausePrompt();
+}
+
+void ShutDown() {
+  FadeOut(100, 10);
+  ClrScr();
+  RestoreCursor();
+  FadeIn(100, 1, SavedPalette);
+}
+
+}  // namespace
+
+void RunShow() {
+  StartUp();
+  TitleSequence();
+  const std::size_t next_line = PlayScenes();
+  FinalPictureAndTally(next_line);
+  ShutDown();
+}
+
+int PlayShow(Platform& platform, const Frame& display) {
+  ConsoleInit(platform, display);
+  return RunProgram(RunShow);
+}
+
+}  // namespace ansicomic

@@ -1,0 +1,33 @@
+#!/usr/bin/env bash
+# Installs the Debian packages that building, testing and playing ansicomic need, and only those
+# that are missing. Safe to run again. Uses sudo when not run as root.
+set -euo pipefail
+
+packages=(
+  cmake ninja-build g++ clang pkg-config
+  libgtest-dev libbenchmark-dev
+  libvterm-dev libncurses-dev ncurses-term
+  libsdl2-dev zlib1g-dev libpng-dev console-data
+  xvfb xauth
+  asciinema nlohmann-json3-dev
+  libclang-rt-14-dev
+)
+if [ "${1:-}" = "--play" ]; then
+  packages=(cmake ninja-build g++ pkg-config libncurses-dev)
+elif [ "${1:-}" = "--play-window" ]; then
+  packages=(cmake ninja-build g++ pkg-config libsdl2-dev zlib1g-dev libpng-dev console-data)
+fi
+
+missing=()
+for package in "${packages[@]}"; do
+  dpkg-query -W -f='${Status}' "$package" 2>/dev/null | grep -q "install ok installed" ||
+    missing+=("$package")
+done
+[ ${#missing[@]} -eq 0 ] && exit 0
+
+as_root=()
+[ "$(id -u)" -eq 0 ] || as_root=(sudo)
+echo "Installing: ${missing[*]}"
+export DEBIAN_FRONTEND=noninteractive
+"${as_root[@]}" apt-get update -qq
+"${as_root[@]}" apt-get install -y -qq --no-install-recommends "${missing[@]}" >/dev/null

@@ -1,0 +1,9 @@
+#!/usr/bin/env bash
+# Installs what is missing, builds the window player and plays the show in a window.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+tools/install-deps.sh --play-window
+cmake -S . -B build-play-window -G Ninja -DCMAKE_BUILD_TYPE=Release -DANSICOMIC_BUILD_TESTS=OFF \
+      -DANSICOMIC_BUILD_BENCH=OFF >/dev/null
+cmake --build build-play-window --target ansicomic-window >/dev/null
+exec build-play-window/src/ansicomic-window

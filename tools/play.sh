@@ -1,0 +1,9 @@
+#!/usr/bin/env bash
+# Installs what is missing, builds the terminal player and plays the show.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+tools/install-deps.sh --play
+cmake -S . -B build-play -G Ninja -DCMAKE_BUILD_TYPE=Release -DANSICOMIC_BUILD_TESTS=OFF \
+      -DANSICOMIC_BUILD_BENCH=OFF -DANSICOMIC_WITH_SDL=OFF >/dev/null
+cmake --build build-play --target ansicomic >/dev/null
+exec build-play/src/ansicomic
