@@ -92,6 +92,26 @@ TEST(ShowStart, KeepsAPaletteThatIsNotTheStandardOne) {
   EXPECT_EQ(SavedPalette, display.dac);
 }
 
+TEST(ShowStart, ACellColouredAtStartColoursTheFirstClearsOnly) {
+  MemoryPlatform platform;
+  Autopilot autopilot({}, {});
+  std::vector<Frame> frames;  // the first frame of the logo page and of title card 1
+  const long long logo_drawn = 1111 + 1010, card1_drawn = logo_drawn + 1010 + 2000 + 1010;
+  autopilot.Attach(platform, [&](const Frame& frame, MemoryPlatform& p) {
+    const long long now = Ms(p.Now());
+    if ((frames.empty() && now >= logo_drawn) || (frames.size() == 1 && now >= card1_drawn))
+      frames.push_back(frame);
+  });
+  Frame display = BlankDisplay();
+  for (Cell& cell : display.cells) cell.attr = 0x9E;  // blinking yellow on blue
+  ASSERT_EQ(PlayShow(platform, display), 0);
+  ASSERT_EQ(frames.size(), 2u);
+  // The logo's clear takes the blue background found at start; its characters are on black.
+  EXPECT_EQ(frames[0].At(80, 25).attr, 0x1E);
+  EXPECT_EQ(frames[0].At(28, 22).attr, 0x0F);
+  for (const Cell& cell : frames[1].cells) ASSERT_EQ(cell.attr & 0x70, 0) << "black from card 1 on";
+}
+
 std::string GoldenPath(std::size_t n) {
   return std::string(ANSICOMIC_TESTS_DIR) + "/golden/show-wait-" + std::to_string(n) + ".txt";
 }
