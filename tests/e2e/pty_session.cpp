@@ -263,12 +263,18 @@ std::string PtySession::Snapshot() const {
   for (int row = 1; row <= rows_; ++row) {
     for (int column = 1; column <= columns_; ++column) {
       const VTermScreenCell cell = CellAt(row, column);
-      AppendUtf8(cell.chars[0], snapshot);
-      for (const VTermColor& colour : {cell.fg, cell.bg}) {
+      // A blank looks the same whether it was erased or written as a space, and its foreground
+      // cannot be seen: a full redraw may set both differently from the updates that drew the
+      // same picture.
+      const auto append = [&snapshot](const VTermColor& colour) {
         snapshot += static_cast<char>(colour.rgb.red);
         snapshot += static_cast<char>(colour.rgb.green);
         snapshot += static_cast<char>(colour.rgb.blue);
-      }
+      };
+      const bool blank = cell.chars[0] == 0 || cell.chars[0] == ' ';
+      AppendUtf8(blank ? ' ' : cell.chars[0], snapshot);
+      if (!blank) append(cell.fg);
+      append(cell.bg);
     }
   }
   return snapshot;
