@@ -61,6 +61,7 @@ TEST(ConsoleDelay, DrawingTimeAndLateWakeUpsDoNotAddUp) {
   // 3 ms of drawing and 1 ms of lateness fit inside each 10 ms step: 100 steps take 1 s.
   SlowPlatform platform(milliseconds(3), milliseconds(1));
   EXPECT_EQ(RunDelays(platform, 100, 10), 1000 + 1);
+  EXPECT_EQ(DelaySum(), milliseconds(1000));
 }
 
 TEST(ConsoleDelay, AHoldUpIsNotCaughtUpByRushing) {

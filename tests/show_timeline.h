@@ -8,6 +8,7 @@ namespace ansicomic::testing {
 
 struct Timeline {
   std::vector<long long> key_waits_ms;  // the moments the show starts waiting for a key
+  std::vector<long long> scene_starts_ms;  // the moments each scene's picture starts to appear
   long long total_ms = 0;
 };
 
@@ -50,7 +51,10 @@ inline Timeline ExpectedTimeline(long long key_delay_ms = 0) {
   t += 4 * (kPage + 2000) + kPage + 3500;  // logo and title cards
   for (const Step& step : scenes) {
     switch (step.kind) {
-      case kPicture: t += kPage; break;
+      case kPicture:
+        timeline.scene_starts_ms.push_back(t);
+        t += kPage;
+        break;
       case kType: t += step.length * kPerChar; break;
       case kBlank: break;
       case kPause: pause(); break;

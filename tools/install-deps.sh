@@ -6,10 +6,10 @@ set -euo pipefail
 packages=(
   cmake ninja-build g++ clang pkg-config
   libgtest-dev libbenchmark-dev
-  libvterm-dev libncurses-dev
+  libvterm-dev libncurses-dev ncurses-term
   libsdl2-dev zlib1g-dev libpng-dev console-data
   xvfb xauth
-  asciinema
+  asciinema nlohmann-json3-dev
   libclang-rt-14-dev
 )
 if [ "${1:-}" = "--play" ]; then

@@ -50,6 +50,7 @@ Frame g_display;
 WindowRect g_window;
 KeyQueue g_keys;
 PlatformTime g_last_deadline{0};
+PlatformTime g_delay_sum{0};
 
 // How far a delay's deadline may lag behind the clock and still be followed: beyond this the
 // program was held up (a busy machine, a window being dragged) and the next delay starts afresh
@@ -129,6 +130,7 @@ void ConsoleInit(Platform& platform, const Frame& display) {
   g_window = WindowRect{};
   g_keys = KeyQueue{};
   g_last_deadline = platform.Now();
+  g_delay_sum = PlatformTime{0};
   TextAttr = g_display.At(CursorColumn(), CursorRow()).attr & 0x7F;
 }
 
@@ -189,12 +191,17 @@ void WriteLine() {
 void Delay(std::uint16_t ms) {
   Present();
   // The deadline follows the previous one, not the moment this call began, so wake-up lateness
-  // and drawing time do not add up over the show's thousands of delays.
+  // and drawing time do not add up over the show's thousands of delays. A deadline that has
+  // fallen more than kMaxCatchUp behind is let go: the delay then starts from now.
   const PlatformTime now = g_platform->Now();
+  const auto length = std::chrono::milliseconds(ms);
   const PlatformTime start = now - g_last_deadline > kMaxCatchUp ? now : g_last_deadline;
-  g_last_deadline = start + std::chrono::milliseconds(ms);
+  g_last_deadline = start + length;
+  g_delay_sum += length;
   g_platform->WaitUntil(g_last_deadline, g_keys);
 }
+
+PlatformTime DelaySum() { return g_delay_sum; }
 
 void Sound(std::uint16_t freq_hz) { g_platform->Tone(freq_hz); }
 void NoSound() { g_platform->Silence(); }

@@ -53,6 +53,9 @@ void WriteText(std::string_view text);
 void WriteLine();
 
 void Delay(std::uint16_t ms);
+// The sum of the lengths of every Delay since ConsoleInit: the time the program meant to pass,
+// against which a back end's timing is measured.
+PlatformTime DelaySum();
 void Sound(std::uint16_t freq_hz);
 void NoSound();
 

@@ -1,0 +1,45 @@
+#include "platform/terminal/size_notice.h"
+
+#include <algorithm>
+#include <array>
+#include <cstdio>
+#include <string_view>
+
+#include "platform/frame.h"
+
+namespace ansicomic {
+
+namespace {
+
+// One line of text, centred on `row` and cut to the window's width.
+void AppendCentred(std::string_view text, int row, int columns, OutputBuffer& out) {
+  text = text.substr(0, static_cast<std::size_t>(columns));
+  std::array<char, 32> move{};
+  const int length = std::snprintf(move.data(), move.size(), "\x1b[%d;%dH", row,
+                                   (columns - static_cast<int>(text.size())) / 2 + 1);
+  out.Append(std::string_view(move.data(), static_cast<std::size_t>(length)));
+  out.Append(text);
+}
+
+}  // namespace
+
+void RenderSizeNotice(int columns, int rows, OutputBuffer& out) {
+  static_assert(kScreenColumns == 80 && kScreenRows == 25, "the notice names the screen's size");
+  std::array<char, 64> size_line{};
+  const int size_length = std::snprintf(size_line.data(), size_line.size(),
+                                        "(now %d x %d; Ctrl-C quits)", columns, rows);
+  const std::array<std::string_view, 3> lines = {
+      "The window is too small for the comic.",
+      "Please make it at least 80 x 25.",
+      std::string_view(size_line.data(), static_cast<std::size_t>(size_length)),
+  };
+
+  out.Append("\x1b[?2026h\x1b[0m\x1b[2J");
+  const int top = std::max(1, (rows - static_cast<int>(lines.size())) / 2 + 1);
+  for (std::size_t i = 0; i < lines.size() && top + static_cast<int>(i) <= rows; ++i) {
+    AppendCentred(lines[i], top + static_cast<int>(i), columns, out);
+  }
+  out.Append("\x1b[?2026l");
+}
+
+}  // namespace ansicomic

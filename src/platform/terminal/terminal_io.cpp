@@ -1,0 +1,45 @@
+#include "platform/terminal/terminal_io.h"
+
+#include <poll.h>
+#include <sys/ioctl.h>
+#include <unistd.h>
+
+#include <cerrno>
+
+#include "platform/frame.h"
+
+namespace ansicomic {
+
+void WriteAll(int fd, std::string_view bytes) {
+  while (!bytes.empty()) {
+    const ssize_t written = write(fd, bytes.data(), bytes.size());
+    if (written > 0) {
+      bytes.remove_prefix(static_cast<std::size_t>(written));
+    } else if (written < 0 && errno == EINTR) {
+      continue;
+    } else if (written < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) {
+      // Someone made the terminal non-blocking; wait until it takes more.
+      pollfd ready{fd, POLLOUT, 0};
+      if (poll(&ready, 1, -1) < 0 && errno != EINTR) throw TerminalLost{};
+    } else {
+      throw TerminalLost{};
+    }
+  }
+}
+
+std::span<const std::uint8_t> ReadAvailable(int fd, std::span<std::uint8_t> buffer) {
+  const ssize_t got = read(fd, buffer.data(), buffer.size());
+  if (got > 0) return buffer.first(static_cast<std::size_t>(got));
+  if (got < 0 && (errno == EINTR || errno == EAGAIN || errno == EWOULDBLOCK)) return {};
+  throw TerminalLost{};  // end of input or an error: the terminal is gone
+}
+
+TerminalSize QueryTerminalSize(int fd) {
+  winsize size{};
+  if (ioctl(fd, TIOCGWINSZ, &size) != 0 || size.ws_col == 0 || size.ws_row == 0) {
+    return {kScreenColumns, kScreenRows};
+  }
+  return {size.ws_col, size.ws_row};
+}
+
+}  // namespace ansicomic

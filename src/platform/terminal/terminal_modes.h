@@ -1,0 +1,25 @@
+// The terminal's modes while the show runs: raw input (no echo, no line editing, no signal keys,
+// so Ctrl-C and Ctrl-Z arrive as bytes), the alternate screen, a hidden cursor and no automatic
+// wrap at the right margin.
+//
+// Every way out must give the terminal back as it was, including a signal that kills the
+// program. So the saved settings and the bytes that undo ours live in static storage, prepared
+// before the first change, and LeaveTerminalModes uses only async-signal-safe calls: a signal
+// handler may call it.
+#pragma once
+
+namespace ansicomic {
+
+// Saves the settings of `input_fd` (a terminal) and prepares the bytes that undo ours, written to
+// `output_fd`. Returns false when the settings cannot be read.
+bool SaveTerminalModes(int input_fd, int output_fd);
+
+// Switches to the show's modes; again after a stop, when the shell had the terminal. Returns
+// false when the terminal refuses them.
+bool EnterTerminalModes();
+
+// Restores the saved settings and the normal screen, visible cursor and wrap; does nothing when
+// the show's modes are not in force. Async-signal-safe.
+void LeaveTerminalModes();
+
+}  // namespace ansicomic

@@ -1,0 +1,214 @@
+#include "platform/terminal/terminal_platform.h"
+
+#include <poll.h>
+
+#include <algorithm>
+#include <array>
+#include <cerrno>
+
+#include "platform/terminal/signals.h"
+#include "platform/terminal/size_notice.h"
+#include "platform/terminal/terminal_io.h"
+#include "platform/terminal/terminal_modes.h"
+#include "video/colour.h"
+
+namespace ansicomic {
+
+// Hands decoded keys to the console's sink and counts them, so WaitForInput knows when to return.
+class TerminalPlatform::KeyDelivery final : public KeyEventSink {
+ public:
+  KeyDelivery(TerminalPlatform& platform, InputSink& input) : platform_(platform), input_(input) {}
+
+  void OnKeyEvent(KeyEvent event) override {
+    switch (event.kind) {
+      case KeyEvent::Kind::kKey: input_.PushKey(event.code); break;
+      case KeyEvent::Kind::kExtendedKey: input_.PushExtendedKey(event.code); break;
+      case KeyEvent::Kind::kBreak: input_.RequestBreak(); break;
+      case KeyEvent::Kind::kSuspend: platform_.suspend_requested_ = true; return;
+    }
+    ++platform_.inputs_delivered_;
+  }
+
+ private:
+  TerminalPlatform& platform_;
+  InputSink& input_;
+};
+
+namespace {
+
+bool AnyCellBlinks(const Frame& frame) {
+  return std::any_of(frame.cells.begin(), frame.cells.end(),
+                     [](Cell cell) { return (cell.attr & 0x80) != 0; });
+}
+
+timespec ToTimespec(std::chrono::nanoseconds duration) {
+  const auto seconds = std::chrono::duration_cast<std::chrono::seconds>(duration);
+  return {static_cast<time_t>(seconds.count()), static_cast<long>((duration - seconds).count())};
+}
+
+}  // namespace
+
+TerminalPlatform::TerminalPlatform(int input_fd, int output_fd, ColourMode colour_mode)
+    : input_fd_(input_fd), output_fd_(output_fd) {
+  options_.colour_mode = colour_mode;
+  UpdateSize();
+}
+
+bool TerminalPlatform::WaitForRoom() {
+  // Keys typed at the notice are not for the show; only a break request counts.
+  class BreakOnly final : public InputSink {
+   public:
+    void PushKey(std::uint8_t) override {}
+    void PushExtendedKey(std::uint8_t) override {}
+    void RequestBreak() override { requested = true; }
+    bool requested = false;
+  } input;
+  Draw();
+  while (too_small_ && !input.requested) WaitOnce(Clock::time_point::max(), input);
+  start_ = Clock::now();
+  stopped_ = Clock::duration{0};
+  return !input.requested;
+}
+
+void TerminalPlatform::Present(const Frame& frame) {
+  frame_ = frame;
+  has_frame_ = true;
+  frame_blinks_ = AnyCellBlinks(frame);
+  Draw();
+}
+
+PlatformTime TerminalPlatform::Now() { return Elapsed(); }
+
+PlatformTime TerminalPlatform::Elapsed() const {
+  return std::chrono::duration_cast<PlatformTime>(Clock::now() - start_ - stopped_);
+}
+
+void TerminalPlatform::WaitUntil(PlatformTime deadline, InputSink& input) {
+  // At least one look at the input, even when the deadline has passed; the time of the deadline
+  // moves when the program is stopped meanwhile, so it is recomputed each round.
+  do {
+    WaitOnce(ClockTimeOf(deadline), input);
+  } while (Clock::now() < ClockTimeOf(deadline));
+}
+
+void TerminalPlatform::WaitForInput(InputSink& input) {
+  const long long before = inputs_delivered_;
+  while (inputs_delivered_ == before) WaitOnce(Clock::time_point::max(), input);
+}
+
+void TerminalPlatform::PollInput(InputSink& input) { WaitOnce(Clock::now(), input); }
+
+void TerminalPlatform::Tone(std::uint16_t) { Beep(); }  // a terminal has only its bell
+
+void TerminalPlatform::Beep() { WriteAll(output_fd_, "\a"); }
+
+TerminalPlatform::Clock::time_point TerminalPlatform::EarliestWake(
+    Clock::time_point wake_at) const {
+  if (decoder_.Pending()) wake_at = std::min(wake_at, last_byte_at_ + KeyDecoder::kSequenceTimeout);
+  if (frame_blinks_ && has_frame_ && !too_small_) {
+    const long long now_us = Elapsed().count();
+    const PlatformTime next_phase{(now_us / kBlinkHalfPeriodUs + 1) * kBlinkHalfPeriodUs};
+    wake_at = std::min(wake_at, ClockTimeOf(next_phase));
+  }
+  return wake_at;
+}
+
+void TerminalPlatform::WaitOnce(Clock::time_point wake_at, InputSink& input) {
+  const Clock::time_point wake = EarliestWake(wake_at);
+  std::array<pollfd, 2> fds = {{{input_fd_, POLLIN, 0}, {SignalWakeFd(), POLLIN, 0}}};
+  timespec timeout{};
+  const timespec* timeout_or_none = nullptr;  // none: until input or a signal
+  if (wake != Clock::time_point::max()) {
+    timeout = ToTimespec(std::max(Clock::duration{0}, wake - Clock::now()));
+    timeout_or_none = &timeout;
+  }
+  if (ppoll(fds.data(), fds.size(), timeout_or_none, nullptr) < 0) {
+    if (errno != EINTR) throw TerminalLost{};
+    return;  // the signal's byte is in the pipe: the next round takes it
+  }
+
+  if (fds[1].revents & POLLIN) ActOnSignals(TakeSignalEvents(), wake, input);
+  if (fds[0].revents & POLLIN) {
+    ReadKeys(input);
+  } else if (fds[0].revents & (POLLHUP | POLLERR | POLLNVAL)) {
+    throw TerminalLost{};
+  }
+  if (decoder_.Pending() && Clock::now() >= last_byte_at_ + KeyDecoder::kSequenceTimeout) {
+    KeyDelivery delivery(*this, input);
+    decoder_.Timeout(delivery);
+  }
+  if (suspend_requested_) Suspend();
+  if (frame_blinks_ && BlinkPhaseOn(Now().count()) != blink_phase_on_) Draw();
+}
+
+void TerminalPlatform::ReadKeys(InputSink& input) {
+  std::array<std::uint8_t, 256> buffer;
+  const auto bytes = ReadAvailable(input_fd_, buffer);
+  if (bytes.empty()) return;
+  last_byte_at_ = Clock::now();
+  KeyDelivery delivery(*this, input);
+  decoder_.Feed(bytes, delivery);
+}
+
+void TerminalPlatform::ActOnSignals(std::uint8_t events, Clock::time_point planned_wake,
+                                    InputSink& input) {
+  if (events & kSignalInterrupt) {
+    input.RequestBreak();
+    ++inputs_delivered_;
+  }
+  if (events & kSignalSuspend) suspend_requested_ = true;
+  if (events & kSignalContinue) {
+    // Continued after a stop we did not see begin (SIGSTOP): the time past the planned wake-up
+    // is taken as the time stopped.
+    const Clock::time_point now = Clock::now();
+    if (planned_wake != Clock::time_point::max() && now > planned_wake) {
+      stopped_ += now - planned_wake;
+    }
+    Resume();
+  } else if (events & kSignalResize) {
+    UpdateSize();
+    Draw();
+  }
+}
+
+void TerminalPlatform::Suspend() {
+  suspend_requested_ = false;
+  LeaveTerminalModes();
+  const Clock::time_point stopped_at = Clock::now();
+  StopProcess();
+  ForgetSignalEvents(kSignalContinue | kSignalSuspend);
+  stopped_ += Clock::now() - stopped_at;
+  Resume();
+}
+
+void TerminalPlatform::Resume() {
+  // The shell had the terminal meanwhile: modes, size and screen may all have changed.
+  if (!EnterTerminalModes()) throw TerminalLost{};
+  UpdateSize();
+  Draw();
+}
+
+void TerminalPlatform::UpdateSize() {
+  const TerminalSize size = QueryTerminalSize(output_fd_);
+  options_.terminal_columns = size.columns;
+  options_.terminal_rows = size.rows;
+  too_small_ = size.columns < kScreenColumns || size.rows < kScreenRows;
+  renderer_.Invalidate();
+  notice_shown_ = false;
+}
+
+void TerminalPlatform::Draw() {
+  out_.Clear();
+  if (too_small_) {
+    if (notice_shown_) return;
+    RenderSizeNotice(options_.terminal_columns, options_.terminal_rows, out_);
+    notice_shown_ = true;
+  } else if (has_frame_) {
+    blink_phase_on_ = BlinkPhaseOn(Now().count());
+    options_.blink_phase_on = blink_phase_on_;
+    renderer_.Render(frame_, options_, out_);
+  }
+  if (out_.Size() > 0) WriteAll(output_fd_, out_.View());
+}
+
+}  // namespace ansicomic

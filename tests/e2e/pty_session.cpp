@@ -1,0 +1,325 @@
+#include "tests/e2e/pty_session.h"
+
+#include <fcntl.h>
+#include <poll.h>
+#include <pty.h>
+#include <signal.h>
+#include <sys/ioctl.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <array>
+#include <cerrno>
+#include <cstdlib>
+#include <stdexcept>
+
+namespace ansicomic::testing {
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+// What the shell process tells the test about the program.
+struct Report {
+  enum Kind : int { kStarted, kStopped, kContinued, kEnded } kind;
+  int value;  // the pid for kStarted, the wait status for kEnded
+};
+
+void WriteReport(int fd, Report report) {
+  [[maybe_unused]] const ssize_t ignored = write(fd, &report, sizeof report);
+}
+
+void AppendUtf8(char32_t code_point, std::string& out) {
+  if (code_point < 0x80) {
+    out += static_cast<char>(code_point);
+  } else if (code_point < 0x800) {
+    out += static_cast<char>(0xC0 | (code_point >> 6));
+    out += static_cast<char>(0x80 | (code_point & 0x3F));
+  } else if (code_point < 0x10000) {
+    out += static_cast<char>(0xE0 | (code_point >> 12));
+    out += static_cast<char>(0x80 | ((code_point >> 6) & 0x3F));
+    out += static_cast<char>(0x80 | (code_point & 0x3F));
+  } else {
+    out += static_cast<char>(0xF0 | (code_point >> 18));
+    out += static_cast<char>(0x80 | ((code_point >> 12) & 0x3F));
+    out += static_cast<char>(0x80 | ((code_point >> 6) & 0x3F));
+    out += static_cast<char>(0x80 | (code_point & 0x3F));
+  }
+}
+
+// The program's side of the fork: its own process group in the foreground of the terminal.
+[[noreturn]] void ExecProgram(const PtyOptions& options, int slave_fd, int error_fd) {
+  setpgid(0, 0);
+  signal(SIGTTOU, SIG_IGN);  // a background group may not take the foreground otherwise
+  tcsetpgrp(slave_fd, getpid());
+  signal(SIGTTOU, SIG_DFL);
+  const rlimit no_core{0, 0};
+  setrlimit(RLIMIT_CORE, &no_core);  // the tests end it with SIGQUIT and SIGSEGV on purpose
+
+  const int input_fd = options.input_from_null ? open("/dev/null", O_RDONLY) : slave_fd;
+  dup2(input_fd, STDIN_FILENO);
+  dup2(options.output_to_pipe ? error_fd : slave_fd, STDOUT_FILENO);
+  dup2(error_fd, STDERR_FILENO);
+  if (slave_fd > STDERR_FILENO) close(slave_fd);
+  for (const auto& [name, value] : options.environment) {
+    if (value) {
+      setenv(name.c_str(), value->c_str(), 1);
+    } else {
+      unsetenv(name.c_str());
+    }
+  }
+  std::vector<char*> argv;
+  for (const std::string& arg : options.argv) argv.push_back(const_cast<char*>(arg.c_str()));
+  argv.push_back(nullptr);
+  execv(argv[0], argv.data());
+  _exit(127);
+}
+
+// The shell's side: leads a session on the terminal, starts the program and reports on it.
+[[noreturn]] void RunShell(const PtyOptions& options, int slave_fd, int report_fd,
+                           int error_fd) {
+  setsid();
+  ioctl(slave_fd, TIOCSCTTY, 0);
+  const pid_t program = fork();
+  if (program == 0) ExecProgram(options, slave_fd, error_fd);
+  setpgid(program, program);
+  close(error_fd);
+  WriteReport(report_fd, {Report::kStarted, program});
+  for (;;) {
+    int status = 0;
+    if (waitpid(program, &status, WUNTRACED | WCONTINUED) < 0) {
+      if (errno == EINTR) continue;
+      _exit(1);
+    }
+    if (WIFSTOPPED(status)) {
+      WriteReport(report_fd, {Report::kStopped, status});
+    } else if (WIFCONTINUED(status)) {
+      WriteReport(report_fd, {Report::kContinued, status});
+    } else {
+      WriteReport(report_fd, {Report::kEnded, status});
+      _exit(0);
+    }
+  }
+}
+
+}  // namespace
+
+PtySession::PtySession(const PtyOptions& options) : columns_(options.columns), rows_(options.rows) {
+  vterm_ = vterm_new(rows_, columns_);
+  vterm_set_utf8(vterm_, 1);
+  vterm_output_set_callback(vterm_, OnEmulatorOutput, this);
+  screen_ = vterm_obtain_screen(vterm_);
+  static const VTermScreenCallbacks kCallbacks = {
+      .damage = nullptr, .moverect = nullptr, .movecursor = nullptr,
+      .settermprop = OnTermProp, .bell = nullptr, .resize = nullptr,
+      .sb_pushline = nullptr, .sb_popline = nullptr};
+  vterm_screen_set_callbacks(screen_, &kCallbacks, this);
+  vterm_screen_enable_altscreen(screen_, 1);
+  vterm_screen_reset(screen_, 1);
+  Spawn(options);
+}
+
+PtySession::~PtySession() {
+  if (!Ended() && program_pid_ > 0) {
+    kill(program_pid_, SIGKILL);
+    kill(program_pid_, SIGCONT);
+    PumpUntil([this] { return Ended(); }, std::chrono::seconds(5));
+  }
+  if (shell_pid_ > 0) waitpid(shell_pid_, nullptr, 0);
+  for (int fd : {master_fd_, slave_fd_, reports_fd_, piped_fd_}) {
+    if (fd >= 0) close(fd);
+  }
+  vterm_free(vterm_);
+}
+
+void PtySession::Spawn(const PtyOptions& options) {
+  winsize size{};
+  size.ws_col = static_cast<unsigned short>(columns_);
+  size.ws_row = static_cast<unsigned short>(rows_);
+  if (openpty(&master_fd_, &slave_fd_, nullptr, nullptr, &size) != 0) {
+    throw std::runtime_error("openpty failed");
+  }
+  tcgetattr(slave_fd_, &initial_modes_);
+  int reports[2];
+  int piped[2];
+  if (pipe2(reports, O_CLOEXEC) != 0 || pipe2(piped, O_CLOEXEC) != 0) {
+    throw std::runtime_error("pipe failed");
+  }
+  shell_pid_ = fork();
+  if (shell_pid_ < 0) throw std::runtime_error("fork failed");
+  if (shell_pid_ == 0) {
+    close(master_fd_);
+    close(reports[0]);
+    close(piped[0]);
+    RunShell(options, slave_fd_, reports[1], piped[1]);
+  }
+  close(reports[1]);
+  close(piped[1]);
+  reports_fd_ = reports[0];
+  piped_fd_ = piped[0];
+  fcntl(master_fd_, F_SETFL, O_NONBLOCK);
+  // The program's pid comes first; nothing else can be done before it.
+  PumpUntil([this] { return program_pid_ > 0; }, std::chrono::seconds(10));
+  if (program_pid_ <= 0) throw std::runtime_error("the program did not start");
+}
+
+bool PtySession::PumpUntil(const std::function<bool()>& done, std::chrono::milliseconds timeout) {
+  const Clock::time_point give_up = Clock::now() + timeout;
+  for (;;) {
+    if (done()) return true;
+    const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(give_up - Clock::now());
+    if (left.count() <= 0) return false;
+      // A closed descriptor (-1) is skipped by poll().
+    std::array<pollfd, 3> fds = {
+        {{master_fd_, POLLIN, 0}, {reports_fd_, POLLIN, 0}, {piped_fd_, POLLIN, 0}}};
+    // Short rounds while the program runs, so `done` sees each screen soon after it shows.
+    const int wait_ms = static_cast<int>(std::min<long long>(left.count(), 20));
+    if (poll(fds.data(), fds.size(), wait_ms) < 0 && errno != EINTR) return false;
+    if (fds[0].revents & POLLIN) {
+      std::array<char, 65536> buffer;
+      ssize_t got;
+      while ((got = read(master_fd_, buffer.data(), buffer.size())) > 0) {
+        vterm_input_write(vterm_, buffer.data(), static_cast<size_t>(got));
+      }
+    }
+    if (fds[1].revents & (POLLIN | POLLHUP)) TakeReports();
+    if (fds[2].revents & (POLLIN | POLLHUP)) TakePipe(piped_fd_, piped_output_);
+  }
+}
+
+void PtySession::TakeReports() {
+  Report report{};
+  const ssize_t got = read(reports_fd_, &report, sizeof report);
+  if (got != sizeof report) {
+    close(reports_fd_);
+    reports_fd_ = -1;
+    return;
+  }
+  switch (report.kind) {
+    case Report::kStarted: program_pid_ = report.value; break;
+    case Report::kStopped: stopped_ = true; break;
+    case Report::kContinued: stopped_ = false; break;
+    case Report::kEnded:
+      stopped_ = false;
+      end_status_ = report.value;
+      ended_at_ = Clock::now();
+      break;
+  }
+}
+
+void PtySession::TakePipe(int& fd, std::string& into) {
+  std::array<char, 4096> buffer;
+  const ssize_t got = read(fd, buffer.data(), buffer.size());
+  if (got > 0) {
+    into.append(buffer.data(), static_cast<std::size_t>(got));
+  } else if (got == 0 || errno != EINTR) {
+    close(fd);
+    fd = -1;
+  }
+}
+
+void PtySession::Type(std::string_view bytes) {
+  [[maybe_unused]] const ssize_t ignored = write(master_fd_, bytes.data(), bytes.size());
+}
+
+void PtySession::Signal(int signal_number) { kill(program_pid_, signal_number); }
+
+void PtySession::Resize(int columns, int rows) {
+  columns_ = columns;
+  rows_ = rows;
+  vterm_set_size(vterm_, rows, columns);
+  winsize size{};
+  size.ws_col = static_cast<unsigned short>(columns);
+  size.ws_row = static_cast<unsigned short>(rows);
+  ioctl(master_fd_, TIOCSWINSZ, &size);  // the kernel sends SIGWINCH to the foreground
+}
+
+std::string PtySession::RowText(int row) const {
+  std::string text;
+  for (int column = 1; column <= columns_; ++column) {
+    const VTermScreenCell cell = CellAt(row, column);
+    AppendUtf8(cell.chars[0] == 0 ? U' ' : cell.chars[0], text);
+  }
+  return text;
+}
+
+std::string PtySession::ScreenText() const {
+  std::string text;
+  for (int row = 1; row <= rows_; ++row) text += RowText(row) + "\n";
+  return text;
+}
+
+VTermScreenCell PtySession::CellAt(int row, int column) const {
+  VTermScreenCell cell{};
+  vterm_screen_get_cell(screen_, {row - 1, column - 1}, &cell);
+  vterm_screen_convert_color_to_rgb(screen_, &cell.fg);
+  vterm_screen_convert_color_to_rgb(screen_, &cell.bg);
+  return cell;
+}
+
+std::string PtySession::Snapshot() const {
+  std::string snapshot;
+  for (int row = 1; row <= rows_; ++row) {
+    for (int column = 1; column <= columns_; ++column) {
+      const VTermScreenCell cell = CellAt(row, column);
+      AppendUtf8(cell.chars[0], snapshot);
+      for (const VTermColor& colour : {cell.fg, cell.bg}) {
+        snapshot += static_cast<char>(colour.rgb.red);
+        snapshot += static_cast<char>(colour.rgb.green);
+        snapshot += static_cast<char>(colour.rgb.blue);
+      }
+    }
+  }
+  return snapshot;
+}
+
+bool PtySession::LooksBlack() const {
+  const auto is_black = [](const VTermColor& colour) {
+    return colour.rgb.red == 0 && colour.rgb.green == 0 && colour.rgb.blue == 0;
+  };
+  for (int row = 1; row <= rows_; ++row) {
+    for (int column = 1; column <= columns_; ++column) {
+      const VTermScreenCell cell = CellAt(row, column);
+      const bool blank = cell.chars[0] == 0 || cell.chars[0] == U' ';
+      if (!is_black(cell.bg) || (!blank && !is_black(cell.fg))) return false;
+    }
+  }
+  return true;
+}
+
+termios PtySession::CurrentModes() const {
+  termios modes{};
+  tcgetattr(slave_fd_, &modes);
+  return modes;
+}
+
+std::optional<int> PtySession::ExitCode() const {
+  if (!end_status_ || !WIFEXITED(*end_status_)) return std::nullopt;
+  return WEXITSTATUS(*end_status_);
+}
+
+std::optional<int> PtySession::EndingSignal() const {
+  if (!end_status_ || !WIFSIGNALED(*end_status_)) return std::nullopt;
+  return WTERMSIG(*end_status_);
+}
+
+int PtySession::OnTermProp(VTermProp prop, VTermValue* value, void* self) {
+  auto& session = *static_cast<PtySession*>(self);
+  if (prop == VTERM_PROP_ALTSCREEN) session.alternate_screen_ = value->boolean != 0;
+  if (prop == VTERM_PROP_CURSORVISIBLE) session.cursor_visible_ = value->boolean != 0;
+  return 1;
+}
+
+void PtySession::OnEmulatorOutput(const char* bytes, size_t length, void* self) {
+  // The emulator's answers to the program's queries go back to the program, as a terminal's do.
+  static_cast<PtySession*>(self)->Type(std::string_view(bytes, length));
+}
+
+bool SameModes(const termios& a, const termios& b) {
+  return a.c_iflag == b.c_iflag && a.c_oflag == b.c_oflag && a.c_cflag == b.c_cflag &&
+         a.c_lflag == b.c_lflag &&
+         std::equal(std::begin(a.c_cc), std::end(a.c_cc), std::begin(b.c_cc));
+}
+
+}  // namespace ansicomic::testing

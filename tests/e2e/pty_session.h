@@ -1,0 +1,105 @@
+// A program run in a pseudo-terminal, as a user runs it from a shell, and what that terminal
+// shows, read through libvterm. The end-to-end tests and the timing benchmark drive `ansicomic`
+// with it: they read the screen, press keys, send signals and resize the window.
+//
+// The program runs as a shell's foreground job: a small session leader process (the "shell")
+// owns the terminal, the program has a process group of its own in the foreground, and the
+// shell reports when it stops, continues and ends. So Ctrl-Z stops it as it would in a shell.
+#pragma once
+
+#include <termios.h>
+#include <vterm.h>
+
+#include <chrono>
+#include <functional>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+namespace ansicomic::testing {
+
+struct PtyOptions {
+  std::vector<std::string> argv;  // the program and its arguments
+  int columns = 80;
+  int rows = 25;
+  // Environment changes: a value sets the variable, none removes it.
+  std::vector<std::pair<std::string, std::optional<std::string>>> environment;
+  bool input_from_null = false;  // standard input from /dev/null instead of the terminal
+  bool output_to_pipe = false;   // standard output into a pipe instead of the terminal
+};
+
+class PtySession {
+ public:
+  explicit PtySession(const PtyOptions& options);
+  ~PtySession();
+  PtySession(const PtySession&) = delete;
+  PtySession& operator=(const PtySession&) = delete;
+
+  // Takes the program's output and the shell's reports for up to `timeout`, returning early,
+  // with true, once `done` holds (it is checked after every read).
+  bool PumpUntil(const std::function<bool()>& done, std::chrono::milliseconds timeout);
+  void Pump(std::chrono::milliseconds duration) {
+    PumpUntil([] { return false; }, duration);
+  }
+
+  void Type(std::string_view bytes);  // as keys typed on the terminal
+  void Signal(int signal_number);     // to the program
+  void Resize(int columns, int rows);
+
+  // The screen: rows and columns 1-based, as the terminal's window shows them.
+  int columns() const { return columns_; }
+  int rows() const { return rows_; }
+  std::string RowText(int row) const;  // UTF-8, blanks as spaces
+  std::string ScreenText() const;      // every row, each ending in a line feed
+  // Characters and colours of every cell: equal snapshots look alike.
+  std::string Snapshot() const;
+  // Whether every cell looks black: black background and nothing drawn in another colour.
+  bool LooksBlack() const;
+  bool AlternateScreen() const { return alternate_screen_; }
+  bool CursorVisible() const { return cursor_visible_; }
+
+  // The terminal's modes as the program found them, and now.
+  const termios& InitialModes() const { return initial_modes_; }
+  termios CurrentModes() const;
+
+  bool Stopped() const { return stopped_; }
+  bool Ended() const { return end_status_.has_value(); }
+  std::optional<int> ExitCode() const;      // when it exited by itself
+  std::optional<int> EndingSignal() const;  // when a signal ended it
+  std::chrono::steady_clock::time_point EndedAt() const { return ended_at_; }
+  // What the program wrote to standard output when it goes into a pipe, and to standard error.
+  const std::string& PipedOutput() const { return piped_output_; }
+
+ private:
+  void Spawn(const PtyOptions& options);
+  VTermScreenCell CellAt(int row, int column) const;  // colours as RGB
+  void TakeReports();
+  void TakePipe(int& fd, std::string& into);
+  static int OnTermProp(VTermProp prop, VTermValue* value, void* self);
+  static void OnEmulatorOutput(const char* bytes, size_t length, void* self);
+
+  int master_fd_ = -1;
+  int slave_fd_ = -1;     // kept open so the modes stay readable after the program ends
+  int reports_fd_ = -1;   // the shell's reports
+  int piped_fd_ = -1;     // standard output and error of the program, when piped
+  int program_pid_ = -1;
+  int shell_pid_ = -1;
+  int columns_ = 80;
+  int rows_ = 25;
+  termios initial_modes_{};
+  VTerm* vterm_ = nullptr;
+  VTermScreen* screen_ = nullptr;
+  bool alternate_screen_ = false;
+  bool cursor_visible_ = true;
+  bool stopped_ = false;
+  std::optional<int> end_status_;
+  std::chrono::steady_clock::time_point ended_at_{};
+  std::string piped_output_;
+};
+
+// Equal in the settings that a full-screen program changes and must give back.
+bool SameModes(const termios& a, const termios& b);
+
+}  // namespace ansicomic::testing

@@ -1,0 +1,230 @@
+// The real `ansicomic` in a pseudo-terminal, read through libvterm: the whole show, breaking
+// off, signals, suspending and resuming, small windows and unfit terminals. Every way out must
+// leave the terminal as the program found it.
+#include <signal.h>
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <string>
+
+#include "tests/e2e/pty_session.h"
+#include "tests/e2e/show_viewer.h"
+
+namespace ansicomic::testing {
+namespace {
+
+using namespace std::chrono_literals;
+
+PtyOptions ShowOptions(int columns = 80, int rows = 25) {
+  PtyOptions options;
+  options.argv = {ANSICOMIC_BINARY};
+  options.columns = columns;
+  options.rows = rows;
+  options.environment = {{"TERM", "xterm-256color"}, {"COLORTERM", std::nullopt}};
+  return options;
+}
+
+// Until the picture has stayed the same, and not black, for a while: the show holds a page.
+bool WaitForHeldPicture(PtySession& session) {
+  const auto give_up = std::chrono::steady_clock::now() + 30s;
+  while (std::chrono::steady_clock::now() < give_up && !session.Ended()) {
+    const std::string before = session.Snapshot();
+    session.Pump(300ms);
+    if (!session.LooksBlack() && session.Snapshot() == before) return true;
+  }
+  return false;
+}
+
+// Until the program has ended, then the last of its output.
+bool WaitForEnd(PtySession& session, std::chrono::milliseconds timeout = 10s) {
+  const bool ended = session.PumpUntil([&] { return session.Ended(); }, timeout);
+  session.Pump(200ms);
+  return ended;
+}
+
+// Back in the shell: modes as before, the normal screen, the cursor showing.
+void ExpectTerminalRestored(const PtySession& session) {
+  EXPECT_TRUE(SameModes(session.CurrentModes(), session.InitialModes()));
+  EXPECT_FALSE(session.AlternateScreen());
+  EXPECT_TRUE(session.CursorVisible());
+}
+
+TEST(TerminalShow, PlaysToTheEndAndGivesTheTerminalBack) {
+  PtyOptions options = ShowOptions();
+  options.environment.back() = {"COLORTERM", "truecolor"};
+  PtySession session(options);
+  const int pauses = WatchShow(session, 400s);
+  ASSERT_TRUE(WaitForEnd(session)) << session.ScreenText();
+  EXPECT_EQ(session.ExitCode(), 0) << session.PipedOutput();
+  EXPECT_EQ(pauses, 6);
+  ExpectTerminalRestored(session);
+}
+
+struct BreakCase {
+  const char* name;
+  bool from_keyboard;  // Ctrl-C typed, or SIGINT sent from outside
+};
+
+// Names the case in ctest.
+void PrintTo(const BreakCase& c, std::ostream* os) { *os << c.name; }
+
+class TerminalBreak : public ::testing::TestWithParam<BreakCase> {};
+
+TEST_P(TerminalBreak, EndsWith255AndShowsCaretC) {
+  PtySession session(ShowOptions());
+  ASSERT_TRUE(WaitForHeldPicture(session));
+  if (GetParam().from_keyboard) {
+    session.Type("\x03");
+  } else {
+    session.Signal(SIGINT);
+  }
+  ASSERT_TRUE(WaitForEnd(session));
+  EXPECT_EQ(session.ExitCode(), 255) << session.PipedOutput();
+  ExpectTerminalRestored(session);
+  EXPECT_EQ(session.RowText(1).substr(0, 3), "^C ");
+}
+
+INSTANTIATE_TEST_SUITE_P(Ways, TerminalBreak,
+                         ::testing::Values(BreakCase{"CtrlC", true}, BreakCase{"SigInt", false}),
+                         [](const auto& test) { return std::string(test.param.name); });
+
+class TerminalEndingSignal : public ::testing::TestWithParam<int> {};
+
+TEST_P(TerminalEndingSignal, RestoresTheTerminalAndDiesOfTheSignal) {
+  PtySession session(ShowOptions());
+  ASSERT_TRUE(WaitForHeldPicture(session));
+  session.Signal(GetParam());
+  ASSERT_TRUE(WaitForEnd(session));
+  EXPECT_EQ(session.EndingSignal(), GetParam());
+  ExpectTerminalRestored(session);
+}
+
+INSTANTIATE_TEST_SUITE_P(Signals, TerminalEndingSignal,
+                         ::testing::Values(SIGTERM, SIGHUP, SIGQUIT, SIGSEGV),
+                         [](const auto& test) { return std::string(sigabbrev_np(test.param)); });
+
+struct SuspendCase {
+  const char* name;
+  bool from_keyboard;  // Ctrl-Z typed, or SIGTSTP sent from outside
+};
+
+// Names the case in ctest.
+void PrintTo(const SuspendCase& c, std::ostream* os) { *os << c.name; }
+
+class TerminalSuspend : public ::testing::TestWithParam<SuspendCase> {};
+
+// Stopped in the middle of a page's 2-second hold, for longer than the hold: on resume the same
+// picture comes back and stays, since the time stopped does not count.
+TEST_P(TerminalSuspend, StopsWithTheTerminalRestoredAndResumesWhereItWas) {
+  PtySession session(ShowOptions());
+  ASSERT_TRUE(WaitForHeldPicture(session));
+  const std::string held = session.Snapshot();
+  if (GetParam().from_keyboard) {
+    session.Type("\x1a");
+  } else {
+    session.Signal(SIGTSTP);
+  }
+  ASSERT_TRUE(session.PumpUntil([&] { return session.Stopped(); }, 5s));
+  session.Pump(100ms);
+  ExpectTerminalRestored(session);
+
+  session.Pump(2500ms);
+  session.Signal(SIGCONT);
+  ASSERT_TRUE(session.PumpUntil(
+      [&] { return session.AlternateScreen() && session.Snapshot() == held; }, 5s));
+  EXPECT_FALSE(session.CursorVisible());
+  session.Pump(1000ms);
+  EXPECT_EQ(session.Snapshot(), held) << "the show ran on through the time it was stopped";
+
+  session.Type("\x03");
+  ASSERT_TRUE(WaitForEnd(session));
+  EXPECT_EQ(session.ExitCode(), 255);
+  ExpectTerminalRestored(session);
+}
+
+INSTANTIATE_TEST_SUITE_P(Ways, TerminalSuspend,
+                         ::testing::Values(SuspendCase{"CtrlZ", true},
+                                           SuspendCase{"SigTstp", false}),
+                         [](const auto& test) { return std::string(test.param.name); });
+
+bool NoticeShowing(const PtySession& session) {
+  return session.ScreenText().find("at least 80 x 25") != std::string::npos;
+}
+
+TEST(TerminalSize, ASmallWindowGetsTheNoticeUntilItIsLargeEnough) {
+  PtySession session(ShowOptions(60, 20));
+  ASSERT_TRUE(session.PumpUntil([&] { return NoticeShowing(session); }, 5s))
+      << session.ScreenText();
+  EXPECT_NE(session.ScreenText().find("now 60 x 20"), std::string::npos);
+
+  session.Resize(100, 30);
+  ASSERT_TRUE(WaitForHeldPicture(session));
+  EXPECT_FALSE(NoticeShowing(session));
+  // Centred: five blank columns on each side, rows 1-2 and 28-30 blank.
+  for (int row : {1, 2, 28, 29, 30}) EXPECT_EQ(session.RowText(row), std::string(100, ' '));
+
+  session.Resize(70, 24);  // shrinks during the show
+  ASSERT_TRUE(session.PumpUntil([&] { return NoticeShowing(session); }, 5s));
+  session.Resize(80, 25);
+  ASSERT_TRUE(session.PumpUntil([&] { return !NoticeShowing(session) && !session.LooksBlack(); },
+                                20s));
+
+  session.Type("\x03");
+  ASSERT_TRUE(WaitForEnd(session));
+  EXPECT_EQ(session.ExitCode(), 255);
+  ExpectTerminalRestored(session);
+}
+
+TEST(TerminalSize, CtrlCAtTheNoticeQuits) {
+  PtySession session(ShowOptions(60, 20));
+  ASSERT_TRUE(session.PumpUntil([&] { return NoticeShowing(session); }, 5s));
+  session.Type("x\x03");
+  ASSERT_TRUE(WaitForEnd(session));
+  EXPECT_EQ(session.ExitCode(), 255);
+  ExpectTerminalRestored(session);
+}
+
+struct UnfitCase {
+  const char* name;
+  bool input_from_null;
+  bool output_to_pipe;
+  std::optional<std::string> term;
+  const char* message;
+};
+
+// Names the case in ctest.
+void PrintTo(const UnfitCase& c, std::ostream* os) { *os << c.name; }
+
+class TerminalUnfit : public ::testing::TestWithParam<UnfitCase> {};
+
+TEST_P(TerminalUnfit, SaysWhatIsWrongAndLeavesTheTerminalAlone) {
+  const UnfitCase& c = GetParam();
+  PtyOptions options = ShowOptions();
+  options.input_from_null = c.input_from_null;
+  options.output_to_pipe = c.output_to_pipe;
+  options.environment.front() = {"TERM", c.term};
+  PtySession session(options);
+  ASSERT_TRUE(WaitForEnd(session));
+  EXPECT_EQ(session.ExitCode(), 1);
+  const std::string& said = session.PipedOutput();
+  EXPECT_EQ(said.find("ansicomic: "), 0u) << said;
+  EXPECT_NE(said.find(c.message), std::string::npos) << said;
+  EXPECT_EQ(said.find('\n'), said.size() - 1) << "one line: " << said;
+  const bool untouched = session.LooksBlack() &&
+                         session.ScreenText().find_first_not_of(" \n") == std::string::npos;
+  EXPECT_TRUE(untouched) << session.ScreenText();
+  ExpectTerminalRestored(session);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, TerminalUnfit,
+    ::testing::Values(
+        UnfitCase{"OutputNotATerminal", false, true, "xterm", "standard output is not a terminal"},
+        UnfitCase{"InputNotATerminal", true, false, "xterm", "standard input is not a terminal"},
+        UnfitCase{"NoTerm", false, false, std::nullopt, "TERM is not set"},
+        UnfitCase{"DumbTerm", false, false, "dumb", "TERM=dumb"}),
+    [](const auto& test) { return std::string(test.param.name); });
+
+}  // namespace
+}  // namespace ansicomic::testing

@@ -1,0 +1,149 @@
+// The key decoder, as a table: the bytes a terminal sends, in the reads they arrive in, and the
+// keys the console gets.
+#include "platform/terminal/key_decoder.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace ansicomic {
+namespace {
+
+using Kind = KeyEvent::Kind;
+
+KeyEvent K(std::uint8_t code) { return {Kind::kKey, code}; }
+KeyEvent X(std::uint8_t scan_code) { return {Kind::kExtendedKey, scan_code}; }
+const KeyEvent kBreak{Kind::kBreak, 0};
+const KeyEvent kSuspend{Kind::kSuspend, 0};
+const KeyEvent kUnknown = X(kUnknownKeyScanCode);
+
+class Recorder final : public KeyEventSink {
+ public:
+  void OnKeyEvent(KeyEvent event) override { events.push_back(event); }
+  std::vector<KeyEvent> events;
+};
+
+std::string Describe(const std::vector<KeyEvent>& events) {
+  std::string text;
+  for (const KeyEvent& event : events) {
+    static constexpr const char* kKindNames[] = {"key", "ext", "break", "suspend"};
+    text += std::string(kKindNames[static_cast<int>(event.kind)]) + ":" +
+            std::to_string(event.code) + " ";
+  }
+  return text;
+}
+
+struct Case {
+  const char* name;
+  std::vector<std::string_view> reads;  // each fed at once; the timeout comes after the last
+  bool timeout;                         // no more bytes for longer than the sequence timeout
+  std::vector<KeyEvent> keys;
+};
+
+const Case kCases[] = {
+    // Plain keys.
+    {"PrintableAscii", {"a Z~"}, false, {K('a'), K(' '), K('Z'), K('~')}},
+    {"EnterTabBackspace", {"\r\t\x7f\x08"}, false, {K(13), K(9), K(8), K(8)}},
+    {"OtherControlBytesAsThemselves", {"\x01\x0a\x1c"}, false, {K(1), K(10), K(28)}},
+    {"CtrlSpaceIsCtrlAt", {std::string_view("\0", 1)}, false, {X(3)}},
+    {"CtrlCIsABreak", {"a\x03" "b"}, false, {K('a'), kBreak, K('b')}},
+    {"CtrlZIsASuspend", {"\x1a"}, false, {kSuspend}},
+    // Esc alone, told apart from a sequence by time only.
+    {"LoneEscWaitsForTheTimeout", {"\x1b"}, false, {}},
+    {"LoneEscAfterTheTimeout", {"\x1b"}, true, {K(27)}},
+    {"EscTwice", {"\x1b\x1b"}, true, {K(27), K(27)}},
+    {"EscThenCtrlC", {"\x1b\x03"}, false, {K(27), kBreak}},
+    {"AltWithAKeyIsOneUnknownKey", {"\x1b" "x" "y"}, false, {kUnknown, K('y')}},
+    // Cursor keys and the editing block, CSI and SS3 forms.
+    {"ArrowsCsi", {"\x1b[A\x1b[B\x1b[C\x1b[D"}, false, {X(72), X(80), X(77), X(75)}},
+    {"ArrowsSs3", {"\x1bOA\x1bOB\x1bOC\x1bOD"}, false, {X(72), X(80), X(77), X(75)}},
+    {"HomeEndForms",
+     {"\x1b[H\x1bOH\x1b[1~\x1b[7~\x1b[F\x1bOF\x1b[4~\x1b[8~"},
+     false,
+     {X(71), X(71), X(71), X(71), X(79), X(79), X(79), X(79)}},
+    {"PageInsertDelete", {"\x1b[5~\x1b[6~\x1b[2~\x1b[3~"}, false, {X(73), X(81), X(82), X(83)}},
+    // Function keys: xterm SS3, VT220 numbers, the Linux console.
+    {"F1ToF4Ss3", {"\x1bOP\x1bOQ\x1bOR\x1bOS"}, false, {X(59), X(60), X(61), X(62)}},
+    {"F1ToF5Vt220", {"\x1b[11~\x1b[12~\x1b[13~\x1b[14~\x1b[15~"}, false,
+     {X(59), X(60), X(61), X(62), X(63)}},
+    {"F1ToF5LinuxConsole", {"\x1b[[A\x1b[[B\x1b[[C\x1b[[D\x1b[[E"}, false,
+     {X(59), X(60), X(61), X(62), X(63)}},
+    {"F6ToF12", {"\x1b[17~\x1b[18~\x1b[19~\x1b[20~\x1b[21~\x1b[23~\x1b[24~"}, false,
+     {X(64), X(65), X(66), X(67), X(68), X(133), X(134)}},
+    // Modifiers do not change the key.
+    {"CtrlUp", {"\x1b[1;5A"}, false, {X(72)}},
+    {"ShiftF5", {"\x1b[15;2~"}, false, {X(63)}},
+    {"CtrlPageDownRxvt", {"\x1b[6^"}, false, {X(81)}},
+    {"ShiftF1", {"\x1b[1;2P"}, false, {X(59)}},
+    {"ShiftF3LooksLikeARowOneReport", {"\x1b[1;2R"}, false, {X(61)}},
+    {"ModifiedSs3", {"\x1bO5D"}, false, {X(75)}},
+    // Sequences split across reads.
+    {"CsiSplitAfterEsc", {"\x1b", "[A"}, false, {X(72)}},
+    {"CsiSplitInTheParameters", {"\x1b[1", "5;", "2~"}, false, {X(63)}},
+    {"Ss3SplitByteByByte", {"\x1b", "O", "P"}, false, {X(59)}},
+    {"LinuxFunctionSplit", {"\x1b[", "[", "C"}, false, {X(61)}},
+    {"Utf8Split", {"\xc3", "\xa9"}, false, {K(0x82)}},
+    // Unknown sequences still count as one key each.
+    {"UnknownCsi", {"\x1b[99~\x1b[Z"}, false, {kUnknown, kUnknown}},
+    {"UnknownSs3", {"\x1bOw"}, false, {kUnknown}},
+    {"UnfinishedCsiAtTheTimeout", {"\x1b[1;5"}, true, {kUnknown}},
+    {"CsiBrokenByAControlByte", {"\x1b[1\r"}, false, {kUnknown, K(13)}},
+    {"OverlongCsi", {"\x1b[111111111111111111111111111111~"}, false, {kUnknown}},
+    // Replies to queries and reports are not keys.
+    {"CursorPositionReport", {"\x1b[12;40R" "a"}, false, {K('a')}},
+    {"DeviceAttributes", {"\x1b[?62;22c\x1b[>1;10;0c"}, false, {}},
+    {"SynchronizedOutputModeReport", {"\x1b[?2026;2$y"}, false, {}},
+    {"ControlStringsEndedByStOrBel", {"\x1bP>|term 1.0\x1b\\\x1b]11;rgb:0/0/0\x07" "b"}, false,
+     {K('b')}},
+    {"ReplySplitAcrossReads", {"\x1b[?6", "2;2", "2c", "q"}, false, {K('q')}},
+    {"MouseReport", {"\x1b[<0;10;5M"}, false, {}},
+    // UTF-8: code page 437's characters as their codes, others as unknown keys.
+    {"Utf8InCodePage437", {"\xc3\xa9\xe2\x96\x91\xe2\x98\xba"}, false,
+     {K(0x82), K(0xB0), K(0x01)}},
+    {"Utf8OutsideCodePage437", {"\xe2\x82\xac\xf0\x9f\x98\x80"}, false, {kUnknown, kUnknown}},
+    {"Utf8StrayContinuation", {"\x80" "a"}, false, {kUnknown, K('a')}},
+    {"Utf8BrokenOff", {"\xe2\x96" "a"}, false, {kUnknown, K('a')}},
+    {"Utf8Overlong", {"\xe0\x81\x81"}, false, {kUnknown}},
+    {"Utf8UnfinishedAtTheTimeout", {"\xe2\x96"}, true, {kUnknown}},
+};
+
+void PrintTo(const Case& c, std::ostream* os) { *os << c.name; }  // names the case in ctest
+
+class KeyDecoderTest : public ::testing::TestWithParam<Case> {};
+
+TEST_P(KeyDecoderTest, GivesTheConsoleItsKeys) {
+  const Case& c = GetParam();
+  KeyDecoder decoder;
+  Recorder recorder;
+  for (std::string_view read : c.reads) {
+    decoder.Feed({reinterpret_cast<const std::uint8_t*>(read.data()), read.size()}, recorder);
+  }
+  if (c.timeout) decoder.Timeout(recorder);
+  EXPECT_EQ(Describe(recorder.events), Describe(c.keys));
+  if (c.timeout) {
+    EXPECT_FALSE(decoder.Pending());
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Keys, KeyDecoderTest, ::testing::ValuesIn(kCases),
+                         [](const auto& test) { return std::string(test.param.name); });
+
+TEST(KeyDecoderTimeout, OnlyAnUnfinishedSequenceIsPending) {
+  KeyDecoder decoder;
+  Recorder recorder;
+  decoder.Feed(static_cast<std::uint8_t>('a'), recorder);
+  EXPECT_FALSE(decoder.Pending());
+  decoder.Feed(0x1B, recorder);
+  EXPECT_TRUE(decoder.Pending());
+  decoder.Feed(static_cast<std::uint8_t>('['), recorder);
+  EXPECT_TRUE(decoder.Pending());
+  decoder.Feed(static_cast<std::uint8_t>('A'), recorder);
+  EXPECT_FALSE(decoder.Pending());
+  decoder.Timeout(recorder);  // nothing unfinished: nothing more
+  EXPECT_EQ(Describe(recorder.events), Describe({K('a'), X(72)}));
+}
+
+}  // namespace
+}  // namespace ansicomic

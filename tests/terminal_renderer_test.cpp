@@ -1,0 +1,646 @@
+// The terminal renderer against a real terminal emulator: every frame's bytes go to libvterm,
+// then every cell libvterm shows (character, width, colours) and its cursor are compared with
+// what the model composes through ComposeCell.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cctype>
+#include <clocale>
+#include <cwchar>
+#include <memory>
+#include <random>
+#include <sstream>
+#include <string>
+
+#include "ansi/ansi.h"
+#include "console/console.h"
+#include "page_like_art.h"
+#include "platform/memory/memory_platform.h"
+#include "platform/terminal/renderer.h"
+#include "show/pages.h"
+#include "show/present.h"
+#include "video/colour.h"
+#include "video/cp437.h"
+#include "video/dac.h"
+#include "video/fade.h"
+#include "vterm_terminal.h"
+
+namespace ansicomic::testing {
+namespace {
+
+constexpr std::string_view kSynchronizedBegin = "\x1b[?2026h";
+constexpr std::string_view kSynchronizedEnd = "\x1b[?2026l";
+
+int OriginColumn(const RenderOptions& options) { return (options.terminal_columns - 80) / 2; }
+int OriginRow(const RenderOptions& options) { return (options.terminal_rows - 25) / 2; }
+
+// How one model cell looks on a terminal in `mode`: its colours in the terminal's terms, and
+// whether a glyph shows at all (not in a blink's off phase, not blank, not drawn in the colour
+// of its own background).
+struct Look {
+  bool glyph_shows = false;
+  char32_t ch = U' ';
+  Rgb8 foreground;
+  Rgb8 background;
+};
+
+bool SameOnTerminal(Rgb8 a, Rgb8 b, ColourMode mode) {
+  return mode == ColourMode::kPalette256 ? NearestXterm256(a) == NearestXterm256(b) : a == b;
+}
+
+Look LookOf(Cell cell, const DacPalette& dac, const RenderOptions& options) {
+  const CellColours colours = ComposeCell(cell, dac, options.blink_phase_on);
+  Look look;
+  look.foreground = colours.foreground;
+  look.background = colours.background;
+  look.ch = Cp437ToUnicode(cell.ch);
+  look.glyph_shows = colours.glyph_visible && look.ch != U' ' &&
+                     !SameOnTerminal(colours.foreground, colours.background, options.colour_mode);
+  if (!look.glyph_shows) look.ch = U' ';
+  return look;
+}
+
+// Whether two frames look the same on the terminal: same glyphs and colours where they show,
+// same backgrounds, same cursor (its position counting only while it is visible). Each frame
+// has its own options, for the blink phase.
+bool LookAlike(const Frame& a, const RenderOptions& options_a, const Frame& b,
+               const RenderOptions& options_b) {
+  const RenderOptions& options = options_b;
+  if (a.cursor_shape.Visible() != b.cursor_shape.Visible()) return false;
+  const bool cursor = a.cursor_shape.Visible();
+  if (cursor && (a.cursor_column != b.cursor_column || a.cursor_row != b.cursor_row)) return false;
+  for (int i = 0; i < kScreenColumns * kScreenRows; ++i) {
+    const Look look_a = LookOf(a.cells[i], a.dac, options_a);
+    const Look look_b = LookOf(b.cells[i], b.dac, options_b);
+    const bool under_cursor =
+        cursor && i == (a.cursor_row - 1) * kScreenColumns + (a.cursor_column - 1);
+    const bool foreground_seen = look_a.glyph_shows || under_cursor;
+    if (look_a.glyph_shows != look_b.glyph_shows || look_a.ch != look_b.ch ||
+        !SameOnTerminal(look_a.background, look_b.background, options.colour_mode) ||
+        (foreground_seen &&
+         !SameOnTerminal(look_a.foreground, look_b.foreground, options.colour_mode)))
+      return false;
+  }
+  return true;
+}
+
+std::string Describe(Rgb8 colour) {
+  std::ostringstream text;
+  text << int{colour.red} << ',' << int{colour.green} << ',' << int{colour.blue};
+  return text.str();
+}
+
+// Whether the terminal's colour is the model's: the same RGB in true colour, the nearest xterm
+// index in 256-colour mode; never the terminal's default colour.
+bool ShowsColour(const VtermTerminal& terminal, VTermColor colour, Rgb8 model, ColourMode mode,
+                 std::string& seen) {
+  if (VTERM_COLOR_IS_DEFAULT_FG(&colour) || VTERM_COLOR_IS_DEFAULT_BG(&colour)) {
+    seen = "default";
+    return false;
+  }
+  if (mode == ColourMode::kPalette256) {
+    if (!VTERM_COLOR_IS_INDEXED(&colour)) {
+      seen = "rgb " + Describe(terminal.ToRgb(colour));
+      return false;
+    }
+    seen = "index " + std::to_string(colour.indexed.idx);
+    return colour.indexed.idx == NearestXterm256(model);
+  }
+  seen = VTERM_COLOR_IS_RGB(&colour) ? Describe(terminal.ToRgb(colour)) : "an index";
+  return VTERM_COLOR_IS_RGB(&colour) && terminal.ToRgb(colour) == model;
+}
+
+// Every terminal cell against the frame: the screen at the centre, black blanks around it, no
+// attribute left on, every glyph one cell wide, the cursor where and as the frame has it.
+// Returns the first few differences, or "" when the terminal shows the frame.
+std::string Differences(const VtermTerminal& terminal, const Frame& frame,
+                        const RenderOptions& options) {
+  std::ostringstream text;
+  int count = 0;
+  auto report = [&](int row, int column, const std::string& what) {
+    if (++count <= 6)
+      text << "terminal row " << row << " column " << column << ": " << what << "\n";
+  };
+  const int origin_row = OriginRow(options);
+  const int origin_column = OriginColumn(options);
+  const bool cursor_visible = frame.cursor_shape.Visible();
+  for (int row = 0; row < terminal.Rows(); ++row) {
+    for (int column = 0; column < terminal.Columns(); ++column) {
+      const VtermTerminal::CellView seen = terminal.At(row, column);
+      const int screen_row = row - origin_row;
+      const int screen_column = column - origin_column;
+      const bool on_screen = screen_row >= 0 && screen_row < kScreenRows && screen_column >= 0 &&
+                             screen_column < kScreenColumns;
+      Look want;  // the surround: a blank on black
+      bool foreground_seen = false;
+      if (on_screen) {
+        want = LookOf(frame.At(screen_column + 1, screen_row + 1), frame.dac, options);
+        foreground_seen =
+            want.glyph_shows || (cursor_visible && frame.cursor_row == screen_row + 1 &&
+                                 frame.cursor_column == screen_column + 1);
+      }
+      std::string colour;
+      if (want.glyph_shows ? seen.ch != want.ch : !seen.Blank())
+        report(row, column, "shows U+" + std::to_string(seen.ch) + ", wants U+" +
+                                std::to_string(want.ch));
+      if (seen.width != 1) report(row, column, "width " + std::to_string(seen.width));
+      if (!ShowsColour(terminal, seen.background, want.background, options.colour_mode, colour))
+        report(row, column, "background " + colour + ", wants " + Describe(want.background));
+      if (foreground_seen &&
+          !ShowsColour(terminal, seen.foreground, want.foreground, options.colour_mode, colour))
+        report(row, column, "foreground " + colour + ", wants " + Describe(want.foreground));
+      if (seen.attrs.bold || seen.attrs.underline || seen.attrs.reverse || seen.attrs.blink)
+        report(row, column, "an attribute is on");
+    }
+  }
+  if (terminal.CursorVisible() != cursor_visible)
+    text << "cursor " << (cursor_visible ? "hidden" : "shown") << "\n";
+  const VTermPos cursor = terminal.Cursor();
+  if (cursor_visible && (cursor.row != origin_row + frame.cursor_row - 1 ||
+                         cursor.col != origin_column + frame.cursor_column - 1))
+    text << "cursor at row " << cursor.row << " column " << cursor.col << "\n";
+  if (count > 6) text << "... " << count << " differences\n";
+  return text.str();
+}
+
+// A renderer writing to a libvterm terminal that has seen an earlier program: text on the screen,
+// bold underlined reverse video on, the cursor elsewhere.
+class RendererTest : public ::testing::Test {
+ protected:
+  void StartTerminal(int rows, int columns, bool auto_wrap = false) {
+    terminal_ = std::make_unique<VtermTerminal>(rows, columns);
+    terminal_->Feed("\x1b[1;4;7mleft over\x1b[5;5H");
+    if (!auto_wrap) terminal_->Feed("\x1b[?7l");  // as the terminal back end sets it
+    options_.terminal_rows = rows;
+    options_.terminal_columns = columns;
+    renderer_.Invalidate();
+    since_invalidate_.clear();
+  }
+
+  void ResizeTerminal(int rows, int columns) {
+    terminal_->Resize(rows, columns);
+    options_.terminal_rows = rows;
+    options_.terminal_columns = columns;
+    renderer_.Invalidate();
+    since_invalidate_.clear();
+  }
+
+  // Renders `frame`, feeds the bytes to the terminal and returns them.
+  std::string_view Render(const Frame& frame) {
+    out_.Clear();
+    renderer_.Render(frame, options_, out_);
+    terminal_->Feed(out_.View());
+    since_invalidate_ += out_.View();
+    return out_.View();
+  }
+
+  std::string Differences(const Frame& frame) const {
+    return testing::Differences(*terminal_, frame, options_);
+  }
+
+  // A fresh terminal given every byte since the last Invalidate.
+  std::string DifferencesOnAFreshTerminal(const Frame& frame) const {
+    VtermTerminal fresh(options_.terminal_rows, options_.terminal_columns);
+    fresh.Feed(since_invalidate_);
+    return testing::Differences(fresh, frame, options_);
+  }
+
+  static void ExpectSynchronized(std::string_view bytes) {
+    ASSERT_GE(bytes.size(), kSynchronizedBegin.size() + kSynchronizedEnd.size());
+    EXPECT_EQ(bytes.substr(0, kSynchronizedBegin.size()), kSynchronizedBegin);
+    EXPECT_EQ(bytes.substr(bytes.size() - kSynchronizedEnd.size()), kSynchronizedEnd);
+  }
+
+  std::unique_ptr<VtermTerminal> terminal_ = std::make_unique<VtermTerminal>(25, 80);
+  TerminalRenderer renderer_;
+  RenderOptions options_;
+  OutputBuffer out_;
+  std::string since_invalidate_;
+};
+
+// ---------------------------------------------------------------------------------------------
+// Sequences of random screens and palettes, in several terminal sizes and both colour modes.
+
+struct TerminalCase {
+  const char* name;
+  int rows;
+  int columns;
+  ColourMode mode;
+  bool auto_wrap;
+  int resized_rows;  // the size the terminal takes halfway
+  int resized_columns;
+  bool back_colour_erase = true;
+};
+
+void PrintTo(const TerminalCase& terminal_case, std::ostream* os) { *os << terminal_case.name; }
+
+// Whether the bytes hold an erase of characters (ECH) or of a line (EL).
+bool ErasesCharactersOrLines(std::string_view bytes) {
+  for (std::size_t at = bytes.find("\x1b["); at != std::string_view::npos;
+       at = bytes.find("\x1b[", at + 1)) {
+    std::size_t end = at + 2;
+    while (end < bytes.size() && (std::isdigit(static_cast<unsigned char>(bytes[end])) ||
+                                  bytes[end] == ';' || bytes[end] == '?'))
+      ++end;
+    if (end < bytes.size() && (bytes[end] == 'X' || bytes[end] == 'K')) return true;
+  }
+  return false;
+}
+
+class RandomFrames : public RendererTest, public ::testing::WithParamInterface<TerminalCase> {
+ protected:
+  // Changes the frame the way the show can: some cells or all, palette entries, the cursor,
+  // the blink phase; or nothing at all.
+  void Mutate(Frame& frame) {
+    auto random_cell = [&] {
+      return Cell{static_cast<std::uint8_t>(random_()), static_cast<std::uint8_t>(random_())};
+    };
+    switch (random_() % 7) {
+      case 0:
+        for (Cell& cell : frame.cells) cell = random_cell();
+        break;
+      case 1:
+        for (int n = 1 + static_cast<int>(random_() % 30); n > 0; --n)
+          frame.cells[random_() % frame.cells.size()] = random_cell();
+        break;
+      case 2: {  // a run along a row, one attribute, as text output leaves
+        const auto start = random_() % frame.cells.size();
+        const auto length = std::min<std::size_t>(random_() % 120, frame.cells.size() - start);
+        const auto attr = static_cast<std::uint8_t>(random_());
+        for (std::size_t i = start; i < start + length; ++i)
+          frame.cells[i] = Cell{static_cast<std::uint8_t>(random_() % 3 ? ' ' : random_()), attr};
+        break;
+      }
+      case 3:
+        for (int n = 1 + static_cast<int>(random_() % 6); n > 0; --n)
+          frame.dac[DacIndexForColour(static_cast<std::uint8_t>(random_() % 16))] =
+              DacEntry{static_cast<std::uint8_t>(random_() % 64),
+                       static_cast<std::uint8_t>(random_() % 64),
+                       static_cast<std::uint8_t>(random_() % 64)};
+        break;
+      case 4:
+        frame.cursor_shape = random_() % 2 ? kHiddenCursorShape : kRestoredCursorShape;
+        frame.cursor_column = 1 + static_cast<int>(random_() % 80);
+        frame.cursor_row = 1 + static_cast<int>(random_() % 25);
+        break;
+      case 5: options_.blink_phase_on = !options_.blink_phase_on; break;
+      default: break;
+    }
+  }
+
+  std::mt19937 random_{20240601};
+};
+
+TEST_P(RandomFrames, TheTerminalShowsEveryFrame) {
+  const TerminalCase& param = GetParam();
+  options_.colour_mode = param.mode;
+  options_.back_colour_erase = param.back_colour_erase;
+  StartTerminal(param.rows, param.columns, param.auto_wrap);
+  Frame frame = BlankDisplay();
+  frame.cursor_shape = kRestoredCursorShape;
+  constexpr int kFrames = 60;
+  for (int n = 0; n < kFrames; ++n) {
+    if (n == kFrames / 2) ResizeTerminal(param.resized_rows, param.resized_columns);
+    const Frame before = frame;
+    const RenderOptions options_before = options_;
+    Mutate(frame);
+    const bool unchanged =
+        n > 0 && n != kFrames / 2 && LookAlike(before, options_before, frame, options_);
+    const std::string_view bytes = Render(frame);
+    if (unchanged)
+      EXPECT_EQ(bytes.size(), 0u) << "frame " << n;
+    else
+      ExpectSynchronized(bytes);
+    if (!param.back_colour_erase) {
+      EXPECT_FALSE(ErasesCharactersOrLines(bytes)) << "frame " << n;
+    }
+    const std::string differences = Differences(frame);
+    ASSERT_EQ(differences, "") << "frame " << n;
+  }
+  EXPECT_EQ(DifferencesOnAFreshTerminal(frame), "");
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Terminals, RandomFrames,
+    ::testing::Values(
+        TerminalCase{"Exactly80x25", 25, 80, ColourMode::kTrueColour, false, 30, 100},
+        TerminalCase{"Exactly80x25AutoWrapOn", 25, 80, ColourMode::kTrueColour, true, 25, 81},
+        TerminalCase{"Centred100x30", 30, 100, ColourMode::kTrueColour, false, 25, 80},
+        TerminalCase{"OddSurround81x26AutoWrapOn", 26, 81, ColourMode::kTrueColour, true, 31, 97},
+        TerminalCase{"Palette256At80x25", 25, 80, ColourMode::kPalette256, false, 30, 100},
+        TerminalCase{"Palette256Centred100x30", 30, 100, ColourMode::kPalette256, true, 25, 80},
+        // Erased cells take the terminal's default colours, which libvterm has odd ones for:
+        // every cell the renderer leaves to an erase shows up.
+        TerminalCase{"NoBackColourErase100x30", 30, 100, ColourMode::kTrueColour, true, 25, 80,
+                     false},
+        TerminalCase{"NoBackColourErase256At80x25", 25, 80, ColourMode::kPalette256, false, 31,
+                     97, false}),
+    [](const ::testing::TestParamInfo<TerminalCase>& test) { return test.param.name; });
+
+// ---------------------------------------------------------------------------------------------
+// Pages put up as the show does it, behind its fades; every present through the memory console.
+
+class ShowFades : public RendererTest, public ::testing::WithParamInterface<ColourMode> {};
+
+TEST_P(ShowFades, EveryFadeStepShowsAndStepsThatChangeNothingWriteNothing) {
+  options_.colour_mode = GetParam();
+  StartTerminal(25, 80);
+  SavedPalette = VgaTextPalette();
+  MemoryPlatform platform;
+  Frame previous;
+  int presents = 0;
+  int silent_steps = 0;
+  platform.OnPresent([&](const Frame& frame, MemoryPlatform&) {
+    const bool unchanged = presents > 0 && LookAlike(previous, options_, frame, options_);
+    const std::string_view bytes = Render(frame);
+    if (unchanged) {
+      EXPECT_EQ(bytes.size(), 0u) << "present " << presents;
+      ++silent_steps;
+    } else {
+      EXPECT_GT(bytes.size(), 0u) << "present " << presents;
+    }
+    const std::string differences = Differences(frame);
+    EXPECT_EQ(differences, "") << "present " << presents;
+    previous = frame;
+    ++presents;
+  });
+  ConsoleInit(platform, BlankDisplay());
+  AnsiReset();
+  ShowPage(PageLikeArt(1).Page());  // fade out, draw, fade in
+  ShowPage(PageLikeArt(2).Page());
+  EXPECT_GT(presents, 400);
+  EXPECT_GT(silent_steps, 0);
+  const auto drawn = std::count_if(previous.cells.begin(), previous.cells.end(),
+                                   [](Cell cell) { return cell.ch != ' '; });
+  EXPECT_GT(drawn, 1000);
+  EXPECT_EQ(DifferencesOnAFreshTerminal(previous), "");
+}
+
+INSTANTIATE_TEST_SUITE_P(ColourModes, ShowFades,
+                         ::testing::Values(ColourMode::kTrueColour, ColourMode::kPalette256),
+                         [](const ::testing::TestParamInfo<ColourMode>& test) {
+                           return test.param == ColourMode::kTrueColour ? "TrueColour"
+                                                                        : "Palette256";
+                         });
+
+// ---------------------------------------------------------------------------------------------
+// Blink, cursor, code page 437.
+
+TEST_F(RendererTest, BlinkingCellsLoseTheirGlyphInTheOffPhaseOnly) {
+  Frame frame = BlankDisplay();
+  frame.cursor_shape = kHiddenCursorShape;
+  frame.At(1, 1) = Cell{'B', 0x9E};  // blinking yellow on blue
+  frame.At(2, 1) = Cell{0xDB, 0x8C};
+  frame.At(3, 1) = Cell{'s', 0x1E};  // steady
+  for (bool phase : {true, false, true, false}) {
+    options_.blink_phase_on = phase;
+    ExpectSynchronized(Render(frame));
+    EXPECT_EQ(Differences(frame), "") << "phase " << phase;
+    const bool glyph_shown = !terminal_->At(0, 0).Blank();
+    EXPECT_EQ(glyph_shown, phase);
+    EXPECT_EQ(terminal_->At(0, 2).ch, U's');
+  }
+  frame.At(1, 1).attr = 0x1E;  // nothing blinks any more: the phase changes nothing
+  frame.At(2, 1).attr = 0x0C;
+  Render(frame);
+  options_.blink_phase_on = !options_.blink_phase_on;
+  EXPECT_EQ(Render(frame).size(), 0u);
+}
+
+TEST_F(RendererTest, TheCursorShowsAtTheConsoleCursorOnlyWhileVisible) {
+  struct Step {
+    const char* what;
+    CursorShape shape;
+    int column;
+    int row;
+    bool writes;           // whether anything has to be sent
+    int draw_column = 0;  // a glyph drawn on the cursor's row in the same frame
+  };
+  const Step steps[] = {
+      {"first frame, visible", kRestoredCursorShape, 40, 13, true},
+      {"same again", kRestoredCursorShape, 40, 13, false},
+      {"moves while visible", kRestoredCursorShape, 41, 13, true},
+      {"to the last cell", kRestoredCursorShape, 80, 25, true},
+      {"left of a glyph drawn in the last column", kRestoredCursorShape, 75, 25, true, 80},
+      {"to the first cell", kRestoredCursorShape, 1, 1, true},
+      {"hidden", kHiddenCursorShape, 1, 1, true},
+      {"moves while hidden", kHiddenCursorShape, 70, 20, false},
+      {"shown where it moved", kRestoredCursorShape, 70, 20, true},
+      {"another visible shape", CursorShape{0x00, 0x07}, 70, 20, false},
+      {"right of a glyph drawn", kRestoredCursorShape, 72, 20, true, 71},
+  };
+  for (auto [rows, columns] : {std::pair{30, 100}, std::pair{25, 80}}) {
+    StartTerminal(rows, columns, /*auto_wrap=*/true);
+    Frame frame = BlankDisplay();
+    frame.At(70, 20) = Cell{' ', 0x1E};  // the foreground under the cursor is its colour
+    for (const Step& step : steps) {
+      frame.cursor_shape = step.shape;
+      frame.cursor_column = step.column;
+      frame.cursor_row = step.row;
+      if (step.draw_column > 0) frame.At(step.draw_column, step.row) = Cell{'#', 0x0A};
+      const std::string_view bytes = Render(frame);
+      EXPECT_EQ(bytes.empty(), !step.writes) << step.what;
+      EXPECT_EQ(Differences(frame), "") << step.what << " in " << columns << "x" << rows;
+    }
+  }
+}
+
+TEST_F(RendererTest, EveryCodePage437ByteShowsAsItsUnicodeCharacterInOneCell) {
+  Frame frame = BlankDisplay();
+  for (int byte = 0; byte < 256; ++byte)
+    frame.cells[byte] = Cell{static_cast<std::uint8_t>(byte), 0x1F};  // white on blue
+  Render(frame);
+  EXPECT_EQ(Differences(frame), "");
+  const bool utf8_locale = std::setlocale(LC_CTYPE, "C.UTF-8") != nullptr;
+  for (int byte = 0; byte < 256; ++byte) {
+    const VtermTerminal::CellView cell = terminal_->At(byte / 80, byte % 80);
+    const char32_t unicode = Cp437ToUnicode(static_cast<std::uint8_t>(byte));
+    if (byte == 0x00 || byte == 0x20) {
+      EXPECT_TRUE(cell.Blank()) << "byte " << byte;
+    } else {
+      EXPECT_EQ(cell.ch, unicode) << "byte " << byte;
+    }
+    EXPECT_EQ(cell.width, 1) << "byte " << byte;
+    if (utf8_locale) {
+      EXPECT_EQ(wcwidth(static_cast<wchar_t>(unicode)), 1) << "byte " << byte;
+    }
+  }
+  std::setlocale(LC_CTYPE, "C");
+}
+
+// ---------------------------------------------------------------------------------------------
+// What gets sent.
+
+TEST_F(RendererTest, NothingIsSentWhenNothingVisibleChanged) {
+  struct Case {
+    const char* what;
+    void (*change)(Frame&);
+  };
+  const Case cases[] = {
+      {"the same frame", [](Frame&) {}},
+      {"a DAC write of the same value", [](Frame& f) { f.dac[1] = f.dac[1]; }},
+      {"a DAC entry no colour uses (colour 6 shows entry 20, not 6)",
+       [](Frame& f) { f.dac[6] = DacEntry{63, 0, 0}; }},
+      {"the foreground of blanks", [](Frame& f) { f.At(10, 5).attr = 0x1C; }},
+      {"00h for 20h", [](Frame& f) { f.At(11, 5).ch = 0x00; }},
+      {"a character drawn in its background's colour",
+       [](Frame& f) { f.At(12, 5) = Cell{'X', 0x11}; }},
+      {"the cursor moving while hidden", [](Frame& f) { f.cursor_column = 60; }},
+      {"the DAC entry of a colour on blanks only", [](Frame& f) { f.dac[63] = DacEntry{}; }},
+  };
+  for (const Case& c : cases) {
+    StartTerminal(25, 80);
+    Frame frame = BlankDisplay();
+    frame.cursor_shape = kHiddenCursorShape;
+    frame.At(10, 5) = Cell{' ', 0x1F};
+    frame.At(11, 5) = Cell{' ', 0x1F};
+    frame.At(12, 5) = Cell{' ', 0x11};
+    frame.At(1, 1) = Cell{'A', 0x07};
+    Render(frame);
+    c.change(frame);
+    EXPECT_EQ(Render(frame), "") << c.what;
+    EXPECT_EQ(Differences(frame), "") << c.what;
+  }
+}
+
+// The exact bytes of small updates: one cell is a position and a glyph, neighbours need no move
+// between them, and a colour sequence only says what changed.
+TEST_F(RendererTest, SmallChangesSendOnlyWhatChanged) {
+  struct Case {
+    const char* what;
+    void (*change)(Frame&);
+    std::string_view bytes;  // between the synchronized-output brackets
+  };
+  const Case cases[] = {
+      {"one glyph in the pen's colours, on the cursor's row",
+       [](Frame& f) { f.At(41, 13).ch = 'b'; }, "\x1b[41Gb"},
+      {"two neighbours", [](Frame& f) { f.At(41, 13).ch = 'b', f.At(42, 13).ch = 'd'; },
+       "\x1b[41Gbd"},
+      {"a one-cell gap is rewritten, cheaper than a move",
+       [](Frame& f) { f.At(41, 13).ch = 'b', f.At(43, 13).ch = 'd'; }, "\x1b[41Gbcd"},
+      {"two cells far apart on a row",
+       [](Frame& f) { f.At(2, 13).ch = 'b', f.At(60, 13).ch = 'd'; }, "\x1b[2Gb\x1b[60Gd"},
+      {"another row", [](Frame& f) { f.At(41, 14) = Cell{'e', 0x17}; }, "\x1b[14;41He"},
+      {"a foreground change", [](Frame& f) { f.At(41, 13).attr = 0x12; },
+       "\x1b[41G\x1b[38;2;0;170;0ma"},
+      {"a palette write changes every cell of that colour",
+       [](Frame& f) { f.dac[7] = DacEntry{63, 0, 0}; },
+       "\x1b[2G\x1b[38;2;255;0;0ma\x1b[41Gaca\x1b[60Ga"},
+      {"a background change only", [](Frame& f) { f.At(1, 1) = Cell{'!', 0x07}; },
+       "\x1b[H\x1b[48;2;0;0;0m!"},
+      {"a long run of blanks is erased",
+       [](Frame& f) { for (int c = 1; c <= 30; ++c) f.At(c, 2) = Cell{' ', 0x40}; },
+       "\x1b[2H\x1b[48;2;170;0;0m\x1b[30X"},
+  };
+  for (const Case& c : cases) {
+    StartTerminal(25, 80);
+    Frame frame = BlankDisplay();
+    frame.cursor_shape = kHiddenCursorShape;
+    for (int column = 41; column <= 43; ++column) frame.At(column, 13) = Cell{'a', 0x17};
+    frame.At(42, 13).ch = 'c';
+    frame.At(2, 13) = Cell{'a', 0x17};
+    frame.At(60, 13) = Cell{'a', 0x17};
+    Render(frame);
+    c.change(frame);
+    const std::string_view bytes = Render(frame);
+    ExpectSynchronized(bytes);
+    EXPECT_EQ(bytes.substr(kSynchronizedBegin.size(),
+                           bytes.size() - kSynchronizedBegin.size() - kSynchronizedEnd.size()),
+              c.bytes)
+        << c.what;
+    EXPECT_EQ(Differences(frame), "") << c.what;
+  }
+}
+
+TEST_F(RendererTest, ATerminalBelow80x25GetsNothingAndIsRepaintedOnceItFits) {
+  Frame frame = BlankDisplay();
+  frame.At(5, 5) = Cell{'x', 0x4E};
+  Render(frame);
+  for (auto [rows, columns] : {std::pair{24, 80}, std::pair{25, 79}, std::pair{0, 0}}) {
+    terminal_->Resize(std::max(rows, 1), std::max(columns, 1));
+    options_.terminal_rows = rows;
+    options_.terminal_columns = columns;
+    EXPECT_EQ(Render(frame), "") << rows << "x" << columns;
+  }
+  terminal_->Resize(25, 80);
+  terminal_->Feed("\x1b[Hgarbage");
+  options_.terminal_rows = 25;
+  options_.terminal_columns = 80;
+  Render(frame);
+  EXPECT_EQ(Differences(frame), "");
+}
+
+TEST_F(RendererTest, AChangeOfSizeOrColourModeRepaintsWithoutInvalidate) {
+  Frame frame = BlankDisplay();
+  frame.At(80, 25) = Cell{'z', 0x2F};
+  Render(frame);
+  terminal_->Resize(30, 90);
+  options_.terminal_rows = 30;
+  options_.terminal_columns = 90;
+  Render(frame);
+  EXPECT_EQ(Differences(frame), "");
+  options_.colour_mode = ColourMode::kPalette256;
+  Render(frame);
+  EXPECT_EQ(Differences(frame), "");
+}
+
+// ---------------------------------------------------------------------------------------------
+// The 256-colour palette.
+
+struct Xterm256Entry {
+  int index;
+  Rgb8 colour;
+};
+
+// The xterm palette beyond the first 16, from its definition: the 6x6x6 cube and the greys.
+std::vector<Xterm256Entry> Xterm256Palette() {
+  constexpr int kLevels[] = {0, 95, 135, 175, 215, 255};
+  std::vector<Xterm256Entry> palette;
+  for (int index = 16; index < 232; ++index) {
+    const int n = index - 16;
+    palette.push_back({index, Rgb8{static_cast<std::uint8_t>(kLevels[n / 36]),
+                                   static_cast<std::uint8_t>(kLevels[n / 6 % 6]),
+                                   static_cast<std::uint8_t>(kLevels[n % 6])}});
+  }
+  for (int index = 232; index < 256; ++index) {
+    const auto level = static_cast<std::uint8_t>(8 + 10 * (index - 232));
+    palette.push_back({index, Rgb8{level, level, level}});
+  }
+  return palette;
+}
+
+int DistanceSquared(Rgb8 a, Rgb8 b) {
+  const int red = a.red - b.red;
+  const int green = a.green - b.green;
+  const int blue = a.blue - b.blue;
+  return red * red + green * green + blue * blue;
+}
+
+TEST(NearestXterm256, IsAsNearAsAnyCubeOrGreyColour) {
+  const std::vector<Xterm256Entry> palette = Xterm256Palette();
+  std::vector<Rgb8> colours;
+  for (int v = 0; v < 256; ++v) {  // every grey, every pure primary level
+    const auto level = static_cast<std::uint8_t>(v);
+    colours.insert(colours.end(), {Rgb8{level, level, level}, Rgb8{level, 0, 0},
+                                   Rgb8{0, level, 0}, Rgb8{0, 0, level}});
+  }
+  for (std::uint8_t v = 0; v < 64; ++v)  // the components the DAC can give
+    colours.push_back(Rgb8{Expand6To8(v), Expand6To8(static_cast<std::uint8_t>(v * 5)),
+                           Expand6To8(static_cast<std::uint8_t>(63 - v))});
+  std::mt19937 random(7);
+  for (int n = 0; n < 20000; ++n)
+    colours.push_back(Rgb8{static_cast<std::uint8_t>(random()), static_cast<std::uint8_t>(random()),
+                           static_cast<std::uint8_t>(random())});
+  for (const Rgb8 colour : colours) {
+    const int chosen = NearestXterm256(colour);
+    ASSERT_GE(chosen, 16) << Describe(colour);
+    int best = DistanceSquared(colour, palette.front().colour);
+    for (const Xterm256Entry& entry : palette)
+      best = std::min(best, DistanceSquared(colour, entry.colour));
+    ASSERT_EQ(DistanceSquared(colour, palette[static_cast<std::size_t>(chosen - 16)].colour), best)
+        << Describe(colour) << " got " << chosen;
+  }
+}
+
+}  // namespace
+}  // namespace ansicomic::testing
