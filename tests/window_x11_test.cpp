@@ -41,8 +41,10 @@ namespace {
 using std::chrono::milliseconds;
 
 // The logo page is steady from the end of its fade-in (about 3.1 s) until the next page's
-// fade-out (about 5.1 s); the screenshot is taken in the middle.
+// fade-out (about 5.1 s); the screenshot is taken in the middle, or, should the program run
+// late on a busy machine, once the picture has settled after that.
 constexpr milliseconds kScreenshotAt{4000};
+constexpr milliseconds kScreenshotSteady{300};
 constexpr milliseconds kSteadyMargin{700};
 constexpr auto kStartTimeout = std::chrono::seconds(30);
 constexpr auto kExitTimeout = std::chrono::seconds(10);
@@ -242,7 +244,7 @@ Frame ColourfulFrame() {
 
 TEST_F(WindowPlatformOnX, ShowsAFrameExactlyAsTheRasteriserDrawsIt) {
   const std::string shot = (dir_ / "frame.png").string();
-  const std::unique_ptr<WindowPlatform> platform = Open({shot, PlatformTime(0)});
+  const std::unique_ptr<WindowPlatform> platform = Open({shot, PlatformTime(0), PlatformTime(0)});
   ASSERT_NE(platform, nullptr);
   const Frame frame = ColourfulFrame();
   platform->Present(frame);
@@ -292,7 +294,8 @@ TEST(WindowApp, ShowsTheLogoPageAsTheRasteriserDrawsItAndEndsWith255WhenClosed) 
   Child app(ANSICOMIC_WINDOW_EXE,
             {"SDL_VIDEODRIVER=x11", "SDL_AUDIODRIVER=dummy",
              "ANSICOMIC_WINDOW_SCREENSHOT=" + shot,
-             "ANSICOMIC_WINDOW_SCREENSHOT_AT_MS=" + std::to_string(kScreenshotAt.count())});
+             "ANSICOMIC_WINDOW_SCREENSHOT_AT_MS=" + std::to_string(kScreenshotAt.count()),
+             "ANSICOMIC_WINDOW_SCREENSHOT_STEADY_MS=" + std::to_string(kScreenshotSteady.count())});
   ASSERT_GT(app.pid(), 0) << "cannot start " << ANSICOMIC_WINDOW_EXE;
 
   const auto give_up = std::chrono::steady_clock::now() + kStartTimeout;

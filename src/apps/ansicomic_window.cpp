@@ -1,7 +1,9 @@
 // ansicomic-window: the show in a window of its own, drawn with a PC font. Takes no arguments.
 //
 // Test and documentation hook: ANSICOMIC_WINDOW_SCREENSHOT=FILE.png writes the window's picture
-// as a PNG once, ANSICOMIC_WINDOW_SCREENSHOT_AT_MS milliseconds after start (default 0).
+// as a PNG once, ANSICOMIC_WINDOW_SCREENSHOT_AT_MS milliseconds after start or later (default
+// 0), once the picture has stood unchanged for ANSICOMIC_WINDOW_SCREENSHOT_STEADY_MS (default
+// 0). The show goes on afterwards.
 #include <charconv>
 #include <cstdio>
 #include <cstdlib>
@@ -14,17 +16,17 @@
 
 namespace {
 
-// Returns false when the hook's time is not a number of milliseconds.
-bool ReadScreenshotOptions(ansicomic::WindowOptions& options) {
-  if (const char* path = std::getenv("ANSICOMIC_WINDOW_SCREENSHOT")) options.screenshot_path = path;
-  const char* at = std::getenv("ANSICOMIC_WINDOW_SCREENSHOT_AT_MS");
-  if (at == nullptr) return true;
-  const std::string_view text(at);
+// Reads a number of milliseconds from the environment variable `name`, if it is set; returns
+// the name when it is set to anything else.
+const char* ReadMilliseconds(const char* name, ansicomic::PlatformTime& time) {
+  const char* value = std::getenv(name);
+  if (value == nullptr) return nullptr;
+  const std::string_view text(value);
   long long ms = 0;
   const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), ms);
-  if (error != std::errc() || end != text.data() + text.size() || ms < 0) return false;
-  options.screenshot_at = std::chrono::milliseconds(ms);
-  return true;
+  if (error != std::errc() || end != text.data() + text.size() || ms < 0) return name;
+  time = std::chrono::milliseconds(ms);
+  return nullptr;
 }
 
 std::string OneLine(std::string text) {
@@ -38,9 +40,14 @@ std::string OneLine(std::string text) {
 int main() {
   using namespace ansicomic;
   WindowOptions options;
-  if (!ReadScreenshotOptions(options)) {
-    std::fprintf(stderr, "ansicomic-window: ANSICOMIC_WINDOW_SCREENSHOT_AT_MS is not a number\n");
-    return 2;
+  if (const char* path = std::getenv("ANSICOMIC_WINDOW_SCREENSHOT")) options.screenshot_path = path;
+  for (const char* bad :
+       {ReadMilliseconds("ANSICOMIC_WINDOW_SCREENSHOT_AT_MS", options.screenshot_at),
+        ReadMilliseconds("ANSICOMIC_WINDOW_SCREENSHOT_STEADY_MS", options.screenshot_steady)}) {
+    if (bad != nullptr) {
+      std::fprintf(stderr, "ansicomic-window: %s is not a number of milliseconds\n", bad);
+      return 2;
+    }
   }
   std::string error;
   const std::unique_ptr<WindowPlatform> platform = WindowPlatform::Open(options, error);

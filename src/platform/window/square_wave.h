@@ -11,15 +11,16 @@ namespace ansicomic {
 
 class SquareWave {
  public:
-  // Opens the default audio device; must follow SDL_Init. Keeps quiet if there is none.
+  // Opens the default audio device. Keeps quiet if there is none.
   SquareWave();
   ~SquareWave();
   SquareWave(const SquareWave&) = delete;
   SquareWave& operator=(const SquareWave&) = delete;
 
   bool HasDevice() const { return device_ != 0; }
+  int SampleRate() const { return sample_rate_; }
 
-  // 0 stops the sound. The device is paused while silent, so silence costs no work.
+  // 0 stops the sound: the device is paused, and SDL feeds it silence without calling us.
   void SetFrequency(std::uint32_t freq_hz);
 
  private:

@@ -165,6 +165,7 @@ void WindowPlatform::Present(const Frame& frame) {
   }
   frame_ = frame;
   have_frame_ = true;
+  frame_since_ = Now();
   frame_blinks_ = HasBlinkingCell(frame_);
   frame_has_cursor_ = HasCursor(frame_);
   const long long now_us = Now().count();
@@ -265,7 +266,11 @@ void WindowPlatform::RunTimers() {
     beep_end_.reset();
     audio_->SetFrequency(tone_hz_);
   }
-  if (screenshot_pending_ && now >= options_.screenshot_at) TakeScreenshot();
+  if (screenshot_pending_ && now >= ScreenshotDue()) TakeScreenshot();
+}
+
+PlatformTime WindowPlatform::ScreenshotDue() const {
+  return std::max(options_.screenshot_at, frame_since_ + options_.screenshot_steady);
 }
 
 std::optional<PlatformTime> WindowPlatform::NextTimer(PlatformTime now) const {
@@ -274,7 +279,7 @@ std::optional<PlatformTime> WindowPlatform::NextTimer(PlatformTime now) const {
   if (frame_blinks_) consider(NextFlip(now, kBlinkHalfPeriodUs));
   if (frame_has_cursor_) consider(NextFlip(now, kCursorHalfPeriodUs));
   if (beep_end_) consider(*beep_end_);
-  if (screenshot_pending_) consider(options_.screenshot_at);
+  if (screenshot_pending_) consider(ScreenshotDue());
   return next;
 }
 

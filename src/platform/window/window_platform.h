@@ -27,10 +27,13 @@ namespace ansicomic {
 class SquareWave;
 
 struct WindowOptions {
-  // When set, the picture that the window shows at `screenshot_at` (or at the first wait after
-  // it) is read back from the renderer and written there as a PNG. For tests and documentation.
+  // When set, the picture that the window shows is read back from the renderer once and written
+  // there as a PNG, for tests and documentation: at `screenshot_at` or the first wait after it,
+  // and not before the frame has stood unchanged for `screenshot_steady` (so that a program
+  // running late is still caught on a settled picture, not in the middle of a fade).
   std::string screenshot_path;
   PlatformTime screenshot_at{0};
+  PlatformTime screenshot_steady{0};
 };
 
 class WindowPlatform final : public Platform {
@@ -61,6 +64,7 @@ class WindowPlatform final : public Platform {
   // The time-driven work of a wait: blink and cursor phases, the end of a beep, the screenshot.
   void RunTimers();
   std::optional<PlatformTime> NextTimer(PlatformTime now) const;
+  PlatformTime ScreenshotDue() const;
 
   // Drawing.
   void Rasterise(bool blink_phase_on, bool cursor_phase_on);
@@ -84,6 +88,7 @@ class WindowPlatform final : public Platform {
   std::vector<std::uint32_t> pixels_;
   Frame frame_;  // the frame last presented, once have_frame_
   bool have_frame_ = false;
+  PlatformTime frame_since_{0};  // when frame_ was first presented
   bool frame_blinks_ = false;       // some cell of frame_ has the blink bit
   bool frame_has_cursor_ = false;   // frame_'s cursor is visible and on the screen
   bool drawn_blink_phase_ = true;
