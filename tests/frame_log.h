@@ -7,7 +7,9 @@
 #include <string>
 #include <vector>
 
+#include "console_fixture.h"
 #include "platform/memory/memory_platform.h"
+#include "show/pages.h"
 
 namespace ansicomic::testing {
 
@@ -50,5 +52,19 @@ inline bool DacAllBlack(const DacPalette& dac) {
     if (entry != DacEntry{}) return false;
   return true;
 }
+
+// A memory console whose every present is logged, with SavedPalette the standard palette.
+class LoggedConsoleTest : public ConsoleTest {
+ protected:
+  void SetUp() override {
+    ConsoleTest::SetUp();
+    SavedPalette = VgaTextPalette();
+    log_.Attach(platform());
+  }
+
+  static void FillScreen(Cell cell) { ConsoleDisplay().cells.fill(cell); }
+
+  FrameLog log_;
+};
 
 }  // namespace ansicomic::testing

@@ -24,18 +24,7 @@ std::array<ShortString, N> Lines(const std::vector<std::string>& lines) {
   return page;
 }
 
-class PresentTest : public ConsoleTest {
- protected:
-  void SetUp() override {
-    ConsoleTest::SetUp();
-    SavedPalette = VgaTextPalette();
-    log_.Attach(platform());
-  }
-
-  static void FillScreen(Cell cell) { ConsoleDisplay().cells.fill(cell); }
-
-  FrameLog log_;
-};
+using PresentTest = LoggedConsoleTest;
 
 struct Mark {
   int column, row;

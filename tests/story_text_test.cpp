@@ -22,18 +22,7 @@ namespace {
 
 PlatformTime AtMs(long long ms) { return std::chrono::milliseconds(ms); }
 
-class StoryTextTest : public ConsoleTest {
- protected:
-  void SetUp() override {
-    ConsoleTest::SetUp();
-    SavedPalette = VgaTextPalette();
-    log_.Attach(platform());
-  }
-
-  static void FillScreen(Cell cell) { ConsoleDisplay().cells.fill(cell); }
-
-  FrameLog log_;
-};
+using StoryTextTest = LoggedConsoleTest;
 
 // Presses the next of `keys` `delay_ms` after each time the pause prompt comes into view.
 class PressWhenPromptShows {

@@ -1,12 +1,10 @@
 // The terminal renderer allocates nothing per frame once its output buffer has grown to the
-// largest frame: counted here by replacing the global allocation functions.
+// largest frame.
 #include <gtest/gtest.h>
 
-#include <atomic>
-#include <cstdlib>
-#include <new>
 #include <vector>
 
+#include "allocation_counter.h"
 #include "ansi/ansi.h"
 #include "console/console.h"
 #include "page_like_art.h"
@@ -15,19 +13,6 @@
 #include "show/pages.h"
 #include "show/present.h"
 #include "video/dac.h"
-
-namespace {
-std::atomic<bool> g_counting{false};
-std::atomic<long> g_allocations{0};
-}  // namespace
-
-void* operator new(std::size_t size) {
-  if (g_counting.load(std::memory_order_relaxed)) g_allocations.fetch_add(1);
-  if (void* p = std::malloc(size == 0 ? 1 : size)) return p;
-  throw std::bad_alloc();
-}
-void operator delete(void* p) noexcept { std::free(p); }
-void operator delete(void* p, std::size_t) noexcept { std::free(p); }
 
 namespace ansicomic::testing {
 namespace {
@@ -63,21 +48,13 @@ TEST(TerminalRendererMemory, FramesAfterTheFirstRepaintAllocateNothing) {
       }
     };
     render_all();  // warm-up: the buffer grows to the largest frame
-    g_allocations = 0;
-    g_counting = true;
-    render_all();
-    g_counting = false;
-    EXPECT_EQ(g_allocations.load(), 0);
+    EXPECT_EQ(CountAllocations(render_all), 0);
   }
 }
 
 TEST(TerminalRendererMemory, TheCounterSeesTheBufferGrow) {
   OutputBuffer out;
-  g_allocations = 0;
-  g_counting = true;
-  out.Append("x");
-  g_counting = false;
-  EXPECT_EQ(g_allocations.load(), 1);
+  EXPECT_EQ(CountAllocations([&] { out.Append("x"); }), 1);
 }
 
 }  // namespace
