@@ -235,9 +235,9 @@ void PtySession::Resize(int columns, int rows) {
   ioctl(master_fd_, TIOCSWINSZ, &size);  // the kernel sends SIGWINCH to the foreground
 }
 
-std::string PtySession::RowText(int row) const {
+std::string PtySession::RowText(int row, int from, int to) const {
   std::string text;
-  for (int column = 1; column <= columns_; ++column) {
+  for (int column = from; column <= (to == 0 ? columns_ : to); ++column) {
     const VTermScreenCell cell = CellAt(row, column);
     AppendUtf8(cell.chars[0] == 0 ? U' ' : cell.chars[0], text);
   }

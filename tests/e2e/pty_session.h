@@ -51,7 +51,8 @@ class PtySession {
   // The screen: rows and columns 1-based, as the terminal's window shows them.
   int columns() const { return columns_; }
   int rows() const { return rows_; }
-  std::string RowText(int row) const;  // UTF-8, blanks as spaces
+  // UTF-8, blanks as spaces; columns `from` to `to` (the whole row by default).
+  std::string RowText(int row, int from = 1, int to = 0) const;
   std::string ScreenText() const;      // every row, each ending in a line feed
   // Characters and colours of every cell: equal snapshots look alike.
   std::string Snapshot() const;

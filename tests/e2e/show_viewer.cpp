@@ -8,8 +8,9 @@ int WatchShow(PtySession& session, std::chrono::seconds timeout) {
   bool black_seen = false;
   session.PumpUntil(
       [&] {
-        // The prompt's word in columns 37-41 of row 1, the window being 80 columns wide.
-        const bool pause = session.RowText(1).substr(36, 5) == "pause";
+        // The prompt's word in columns 37-41 of row 1, the window being 80 columns wide. Counted
+        // in cells, not bytes: the picture beside it has line glyphs of several UTF-8 bytes.
+        const bool pause = session.RowText(1, 37, 41) == "pause";
         if (pause && !pause_seen) {
           ++pauses;
           session.Type(" ");
