@@ -15,7 +15,8 @@ packages=(
 if [ "${1:-}" = "--play" ]; then
   packages=(cmake ninja-build g++ pkg-config libncurses-dev)
 elif [ "${1:-}" = "--play-window" ]; then
-  packages=(cmake ninja-build g++ pkg-config libsdl2-dev zlib1g-dev libpng-dev console-data)
+  packages=(cmake ninja-build g++ pkg-config libncurses-dev libsdl2-dev zlib1g-dev libpng-dev
+            console-data)
 fi
 
 missing=()
