@@ -3,6 +3,7 @@
 #pragma once
 
 #include <array>
+#include <string_view>
 
 #include "ansi/short_string.h"
 #include "platform/frame.h"
@@ -11,6 +12,12 @@ namespace ansicomic {
 
 using ScreenPage = std::array<ShortString, 25>;   // line n belongs to screen row n
 using StoryPicture = std::array<ShortString, 15>;  // rows 1 to 15, above the story text
+
+// 79 blanks, not 80: a row of 80 written from column 1 would wrap to the next row. Both the
+// story picture's blanking and the pause prompt's clearing write rows of these.
+inline constexpr std::string_view kBlankRow79 =
+    "                                                                               ";
+static_assert(kBlankRow79.size() == 79);
 
 inline constexpr std::size_t kStoryLineCount = 35;
 using StoryLineTable = std::array<ShortString, kStoryLineCount>;

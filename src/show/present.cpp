@@ -33,13 +33,10 @@ void ShowPage(const ScreenPage& page) {
 }
 
 void ShowStoryPicture(const StoryPicture& picture) {
-  // 79 blanks, not 80: a full row would wrap. They take whatever TextAttr the last output left.
-  constexpr std::string_view kBlanks79 =
-      "                                                                               ";
-  static_assert(kBlanks79.size() == 79);
+  // The blanks take whatever TextAttr the last output left.
   for (std::uint8_t row = 1; row <= 15; ++row) {
     GotoXY(1, row);
-    WriteText(kBlanks79);
+    WriteText(kBlankRow79);
   }
   GotoXY(1, 1);
   FadeOut(100, 10);

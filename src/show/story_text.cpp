@@ -18,8 +18,6 @@ constexpr std::uint8_t kLightMagenta = 13;
 constexpr std::uint8_t kMagenta = 5;
 
 constexpr std::string_view kBlanks10 = "          ";
-constexpr std::string_view kBlanks79 =
-    "                                                                               ";
 
 std::uint8_t DialogueColour(std::size_t position) {
   if (position <= 8) return kWhite;
@@ -67,7 +65,7 @@ void PausePrompt() {
   WriteText(kBlanks10);
   for (std::uint8_t row = 15; row <= 24; ++row) {
     GotoXY(1, row);
-    WriteText(kBlanks79);
+    WriteText(kBlankRow79);
   }
   GotoXY(1, 15);
 }
