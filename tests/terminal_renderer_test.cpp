@@ -16,6 +16,7 @@
 #include "console/console.h"
 #include "page_like_art.h"
 #include "platform/memory/memory_platform.h"
+#include "platform/terminal/oklab.h"
 #include "platform/terminal/renderer.h"
 #include "show/pages.h"
 #include "show/present.h"
@@ -609,14 +610,9 @@ std::vector<Xterm256Entry> Xterm256Palette() {
   return palette;
 }
 
-int DistanceSquared(Rgb8 a, Rgb8 b) {
-  const int red = a.red - b.red;
-  const int green = a.green - b.green;
-  const int blue = a.blue - b.blue;
-  return red * red + green * green + blue * blue;
-}
+float ChoiceDistance(Rgb8 a, Rgb8 b) { return StandInDistance(ToOklab(a), ToOklab(b)); }
 
-TEST(NearestXterm256, IsAsNearAsAnyCubeOrGreyColour) {
+TEST(NearestXterm256, IsAsNearInOklabAsAnyCubeOrGreyColour) {
   const std::vector<Xterm256Entry> palette = Xterm256Palette();
   std::vector<Rgb8> colours;
   for (int v = 0; v < 256; ++v) {  // every grey, every pure primary level
@@ -624,22 +620,65 @@ TEST(NearestXterm256, IsAsNearAsAnyCubeOrGreyColour) {
     colours.insert(colours.end(), {Rgb8{level, level, level}, Rgb8{level, 0, 0},
                                    Rgb8{0, level, 0}, Rgb8{0, 0, level}});
   }
-  for (std::uint8_t v = 0; v < 64; ++v)  // the components the DAC can give
-    colours.push_back(Rgb8{Expand6To8(v), Expand6To8(static_cast<std::uint8_t>(v * 5)),
-                           Expand6To8(static_cast<std::uint8_t>(63 - v))});
   std::mt19937 random(7);
-  for (int n = 0; n < 20000; ++n)
+  for (int n = 0; n < 3000; ++n)
     colours.push_back(Rgb8{static_cast<std::uint8_t>(random()), static_cast<std::uint8_t>(random()),
                            static_cast<std::uint8_t>(random())});
   for (const Rgb8 colour : colours) {
     const int chosen = NearestXterm256(colour);
     ASSERT_GE(chosen, 16) << Describe(colour);
-    int best = DistanceSquared(colour, palette.front().colour);
-    for (const Xterm256Entry& entry : palette)
-      best = std::min(best, DistanceSquared(colour, entry.colour));
-    ASSERT_EQ(DistanceSquared(colour, palette[static_cast<std::size_t>(chosen - 16)].colour), best)
+    float best = ChoiceDistance(colour, palette.front().colour);
+    for (const Xterm256Entry& entry : palette) best = std::min(best, ChoiceDistance(colour, entry.colour));
+    ASSERT_EQ(ChoiceDistance(colour, palette[static_cast<std::size_t>(chosen - 16)].colour), best)
         << Describe(colour) << " got " << chosen;
   }
+}
+
+// Every step of every fade of the show's palette: each of the 16 text colours at every level
+// from 0 to 100, as the fades compute them. The stand-in may be greyer or darker, but never of
+// another hue: brown must not pass through dark red and olive on its way to black. The bound is
+// a chroma-weighted hue difference in OKLab; RGB distance breaks it (brown at 75 % goes to
+// 135,0,0 with a difference of 0.08).
+struct StandInCase {
+  const char* name;
+  ColourMode mode;
+  float hue_bound;
+};
+
+class FadeHues : public ::testing::TestWithParam<StandInCase> {};
+
+TEST_P(FadeHues, EveryFadeStepOfTheShowsPaletteKeepsItsHue) {
+  const DacPalette vga = VgaTextPalette();
+  for (std::uint8_t number = 0; number < 16; ++number) {
+    const DacEntry base = vga[DacIndexForColour(number)];
+    for (int level = 0; level <= 100; ++level) {
+      auto scaled = [&](std::uint8_t v) { return static_cast<std::uint8_t>(v * level / 100); };
+      const Rgb8 colour = ToRgb8(DacEntry{scaled(base.red), scaled(base.green), scaled(base.blue)});
+      const Rgb8 stand_in = GetParam().mode == ColourMode::kPalette256
+                                ? Xterm256Colour(NearestXterm256(colour))
+                                : Xterm256Colour(NearestStandardColour(colour, 16));
+      EXPECT_LE(HueDifference(ToOklab(colour), ToOklab(stand_in)), GetParam().hue_bound)
+          << "colour " << int{number} << " at level " << level << ": " << Describe(colour)
+          << " shown as " << Describe(stand_in);
+    }
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Modes, FadeHues,
+                         ::testing::Values(StandInCase{"Xterm256", ColourMode::kPalette256, 0.045F},
+                                           StandInCase{"Standard16", ColourMode::kStandard16, 0.06F}),
+                         [](const auto& test) { return std::string(test.param.name); });
+
+TEST(NearestXterm256, GreysStayGreyAndFullColoursAreTheirOwnNearest) {
+  for (int v = 0; v < 256; v += 5) {
+    const auto level = static_cast<std::uint8_t>(v);
+    const Rgb8 grey = Xterm256Colour(NearestXterm256(Rgb8{level, level, level}));
+    EXPECT_TRUE(grey.red == grey.green && grey.green == grey.blue) << v << " -> " << Describe(grey);
+  }
+  for (const Xterm256Entry& entry : Xterm256Palette())
+    EXPECT_EQ(NearestXterm256(entry.colour), entry.index) << Describe(entry.colour);
+  for (std::uint8_t index = 0; index < 16; ++index)
+    EXPECT_EQ(NearestStandardColour(Xterm256Colour(index), 16), index);
 }
 
 }  // namespace

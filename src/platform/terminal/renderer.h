@@ -28,7 +28,31 @@
 
 namespace ansicomic {
 
-enum class ColourMode : std::uint8_t { kTrueColour, kPalette256 };
+// How cells get their colours on the terminal.
+enum class ColourMode : std::uint8_t {
+  kTrueColour,  // 24-bit SGR colours, the composed colours exactly
+  kPalette256,  // the nearest of the xterm 256 colours (cube and greys), in OKLab
+  kStandard16,  // the nearest of the terminal's 16 (or 8) standard colours, in OKLab
+  // Palette mode: cells in the 16 indexed colours (SGR 30-37, 90-97, 40-47), each text colour
+  // in its own index, and the terminal's palette entries set to the DAC's colours. A fade then
+  // costs a few palette entries per step and no cell at all. Only for terminals that repaint
+  // the cells drawn in an entry when it changes.
+  kPalette,
+};
+
+// How palette entries are set in palette mode: OSC 4 (xterm and most emulators), or the Linux
+// console's own ESC ] P.
+enum class PaletteDialect : std::uint8_t { kOsc4, kLinuxConsole };
+
+// UTF-8, or (any other locale) one byte per cell: ASCII with DEC line drawing (charset.h).
+enum class CharacterSet : std::uint8_t { kUtf8, kAscii };
+
+// The terminal's index (SGR 30 + n) of a PC text colour, and back: the PC numbers blue as 1
+// and red as 4, ANSI the other way round; the bright bit is bit 3 in both.
+constexpr std::uint8_t PcToAnsiColour(std::uint8_t colour) {
+  return static_cast<std::uint8_t>((colour & 0x0A) | ((colour & 1) << 2) | ((colour >> 2) & 1));
+}
+constexpr std::uint8_t AnsiToPcColour(std::uint8_t index) { return PcToAnsiColour(index); }
 
 // A growable byte buffer that keeps its capacity: Clear() does not free, so after the first
 // frames no allocation happens per frame.
@@ -54,6 +78,9 @@ class OutputBuffer {
 
 struct RenderOptions {
   ColourMode colour_mode = ColourMode::kTrueColour;
+  int standard_colours = 16;  // kStandard16 on a terminal of 8 colours uses only the first 8
+  PaletteDialect palette_dialect = PaletteDialect::kOsc4;
+  CharacterSet character_set = CharacterSet::kUtf8;
   int terminal_columns = 80, terminal_rows = 25;  // the terminal's size; must be >= 80x25
   bool blink_phase_on = true;                     // from BlinkPhaseOn(now)
   // Whether the terminal fills erased cells with the current background colour (terminfo's
@@ -66,6 +93,7 @@ class TerminalRenderer {
  public:
   // Forget what the terminal shows: the next Render repaints everything, including the black
   // surround around the centred 80x25 screen (e.g. after a resize, a resume, or at start).
+  // In palette mode the terminal's palette is forgotten too, and set again as the cells need it.
   void Invalidate() { terminal_known_ = false; }
 
   // Appends to `out` the bytes that bring the terminal from what it shows now to `frame`
@@ -79,7 +107,8 @@ class TerminalRenderer {
 
  private:
   // A colour as the terminal is asked to show it: 0xRRGGBB in true colour, the palette index in
-  // 256-colour mode. Two cells look alike exactly when these are equal.
+  // the other modes. Two cells look alike exactly when these are equal (in palette mode, given
+  // the terminal's palette).
   using TerminalColour = std::uint32_t;
 
   struct WantedCell {
@@ -102,9 +131,16 @@ class TerminalRenderer {
     TerminalColour background = 0;
   };
 
-  struct PaletteCacheEntry {
-    bool valid = false;
-    std::uint8_t index = 0;
+  // What one attribute byte shows in this frame: the table is made once per frame, since every
+  // cell with the same attribute composes alike.
+  struct AttributeLook {
+    TerminalColour foreground = 0;
+    TerminalColour background = 0;
+    bool glyph_visible = true;  // false in the off phase of a blinking attribute
+  };
+  // A palette entry of the terminal as palette mode last set it.
+  struct PaletteEntry {
+    bool known = false;
     TerminalColour colour = 0;  // 0xRRGGBB
   };
 
@@ -116,11 +152,11 @@ class TerminalRenderer {
   static constexpr TerminalColour Packed(Rgb8 colour) {
     return (TerminalColour{colour.red} << 16) | (TerminalColour{colour.green} << 8) | colour.blue;
   }
-  TerminalColour ToTerminalColour(Rgb8 colour) {
-    return colour_mode_ == ColourMode::kTrueColour ? Packed(colour) : NearestPaletteColour(colour);
-  }
-  TerminalColour NearestPaletteColour(Rgb8 colour);
-  int ComposeWanted(const Frame& frame, const RenderOptions& options, int cursor_cell);
+  TerminalColour ToTerminalColour(Rgb8 colour) const;
+  void MakeAttributeTable(const Frame& frame, bool blink_phase_on);
+  int ComposeWanted(const Frame& frame, int cursor_cell, std::uint16_t& entries_used);
+  bool PaletteNeedsSending(const Frame& frame, std::uint16_t entries_used);
+  void SendPalette(const Frame& frame, std::uint16_t entries_used, OutputBuffer& out);
   bool CursorNeedsSending(bool visible, int row, int column) const;
   void ClearTerminal(OutputBuffer& out);
   void PaintSurround(OutputBuffer& out);
@@ -130,6 +166,8 @@ class TerminalRenderer {
   int RewriteCost(int row, int from_column, int to_column, int limit) const;
   bool TryErase(int row, int column, OutputBuffer& out, int& next_column);
   void WriteCell(int row, int column, OutputBuffer& out);
+  void AppendGlyph(std::uint8_t glyph, OutputBuffer& out);
+  int GlyphCost(std::uint8_t glyph, bool& line_drawing) const;
   void SetPen(bool set_foreground, TerminalColour foreground, bool set_background,
               TerminalColour background, OutputBuffer& out);
   int PenCost(const WantedCell& cell, const Pen& pen) const;
@@ -138,8 +176,13 @@ class TerminalRenderer {
   std::array<WantedCell, kCellCount> wanted_{};
   std::array<ShownCell, kCellCount> shown_{};
   Pen pen_{};
-  std::array<PaletteCacheEntry, 64> palette_cache_{};
+  std::array<AttributeLook, 256> attribute_looks_{};
+  std::array<PaletteEntry, 16> palette_{};  // by terminal index
   ColourMode colour_mode_ = ColourMode::kTrueColour;
+  int standard_colours_ = 16;
+  PaletteDialect palette_dialect_ = PaletteDialect::kOsc4;
+  CharacterSet character_set_ = CharacterSet::kUtf8;
+  bool line_drawing_ = false;  // the DEC special graphics set is selected (kAscii only)
   bool back_colour_erase_ = true;
   int terminal_columns_ = 80;
   int terminal_rows_ = 25;
@@ -153,9 +196,15 @@ class TerminalRenderer {
   bool cursor_visible_ = false;
 };
 
-// The nearest of the xterm 256 colours for an 8-bit colour, by distance in RGB. Only the
-// colour cube (16-231) and the grey ramp (232-255) are used: they are the same on every
-// terminal, while the RGB of 0-15 differs from one terminal to the next.
+// The nearest of the xterm 256 colours for an 8-bit colour, by StandInDistance in OKLab (which
+// keeps hues). Only the colour cube (16-231) and the grey ramp (232-255) are used: they are the
+// same on every terminal, while the RGB of 0-15 differs from one terminal to the next.
 std::uint8_t NearestXterm256(Rgb8 colour);
+
+// The RGB of an xterm colour index; 0-15 as the VGA shows the standard colours.
+Rgb8 Xterm256Colour(std::uint8_t index);
+
+// The nearest of the first `count` (8 or 16) standard colours, as a terminal index 0-15.
+std::uint8_t NearestStandardColour(Rgb8 colour, int count);
 
 }  // namespace ansicomic

@@ -1,0 +1,58 @@
+#include "platform/terminal/oklab.h"
+
+#include <array>
+#include <cmath>
+
+namespace ansicomic {
+
+namespace {
+
+// sRGB's transfer function undone: 8-bit values to linear light, looked up.
+const std::array<float, 256>& LinearLight() {
+  static const std::array<float, 256> table = [] {
+    std::array<float, 256> linear{};
+    for (std::size_t i = 0; i < linear.size(); ++i) {
+      const double v = static_cast<double>(i) / 255.0;
+      linear[i] = static_cast<float>(v <= 0.04045 ? v / 12.92 : std::pow((v + 0.055) / 1.055, 2.4));
+    }
+    return linear;
+  }();
+  return table;
+}
+
+float Chroma(Oklab colour) { return std::hypot(colour.a, colour.b); }
+
+constexpr float kHueWeight = 4.0F;  // on squares: twice the weight on the distance
+
+}  // namespace
+
+// Björn Ottosson's published matrices, from linear sRGB through the LMS cone space.
+Oklab ToOklab(Rgb8 colour) {
+  const auto& linear = LinearLight();
+  const float r = linear[colour.red];
+  const float g = linear[colour.green];
+  const float b = linear[colour.blue];
+  const float l = std::cbrt(0.4122214708F * r + 0.5363325363F * g + 0.0514459929F * b);
+  const float m = std::cbrt(0.2119034982F * r + 0.6806995451F * g + 0.1073969566F * b);
+  const float s = std::cbrt(0.0883024619F * r + 0.2817188376F * g + 0.6299787005F * b);
+  return {0.2104542553F * l + 0.7936177850F * m - 0.0040720403F * s,
+          1.9779984951F * l - 2.4285922050F * m + 0.4505937099F * s,
+          0.0259040371F * l + 0.7827717662F * m - 0.8086757660F * s};
+}
+
+float HueDifference(Oklab x, Oklab y) {
+  const float da = x.a - y.a;
+  const float db = x.b - y.b;
+  const float dc = Chroma(x) - Chroma(y);
+  const float squared = da * da + db * db - dc * dc;
+  return squared > 0 ? std::sqrt(squared) : 0.0F;
+}
+
+float StandInDistance(Oklab x, Oklab y) {
+  const float dl = x.lightness - y.lightness;
+  const float dc = Chroma(x) - Chroma(y);
+  const float dh = HueDifference(x, y);
+  return dl * dl + dc * dc + kHueWeight * dh * dh;
+}
+
+}  // namespace ansicomic
