@@ -7,15 +7,18 @@
 #include <cctype>
 #include <clocale>
 #include <cwchar>
+#include <map>
 #include <memory>
 #include <random>
 #include <sstream>
 #include <string>
+#include <tuple>
 
 #include "ansi/ansi.h"
 #include "console/console.h"
 #include "page_like_art.h"
 #include "platform/memory/memory_platform.h"
+#include "platform/terminal/charset.h"
 #include "platform/terminal/oklab.h"
 #include "platform/terminal/renderer.h"
 #include "show/pages.h"
@@ -45,8 +48,40 @@ struct Look {
   Rgb8 background;
 };
 
-bool SameOnTerminal(Rgb8 a, Rgb8 b, ColourMode mode) {
-  return mode == ColourMode::kPalette256 ? NearestXterm256(a) == NearestXterm256(b) : a == b;
+// The xterm index that the renderer must pick for a colour (256-colour and standard-colour
+// modes; a background has only the first 8 standard colours). Remembered: the search is slow.
+int StandInIndex(Rgb8 colour, ColourMode mode, bool background) {
+  static std::map<std::tuple<std::uint32_t, ColourMode, bool>, int> known;
+  const std::uint32_t packed = (std::uint32_t{colour.red} << 16) |
+                               (std::uint32_t{colour.green} << 8) | colour.blue;
+  const auto key = std::make_tuple(packed, mode, background);
+  const auto found = known.find(key);
+  if (found != known.end()) return found->second;
+  const int index = mode == ColourMode::kPalette256
+                        ? NearestXterm256(colour)
+                        : NearestStandardColour(colour, background ? 8 : 16);
+  known.emplace(key, index);
+  return index;
+}
+
+bool SameOnTerminal(Rgb8 a, bool a_background, Rgb8 b, bool b_background, ColourMode mode) {
+  if (mode == ColourMode::kTrueColour || mode == ColourMode::kPalette) return a == b;
+  return StandInIndex(a, mode, a_background) == StandInIndex(b, mode, b_background);
+}
+
+// The DEC special graphics bytes that the charset table uses, as a VT100 draws them.
+char32_t DecLineDrawing(char byte) {
+  constexpr std::string_view kBytes = "jklmnqtuvwx";
+  constexpr char32_t kLines[] = {U'┘', U'┐', U'┌', U'└', U'┼', U'─', U'├', U'┤', U'┴', U'┬', U'│'};
+  const std::size_t at = kBytes.find(byte);
+  return at == std::string_view::npos ? U'?' : kLines[at];
+}
+
+// What a terminal shows for a code page 437 byte in the character set.
+char32_t ShownCharacter(std::uint8_t cp437, CharacterSet set) {
+  if (set == CharacterSet::kUtf8) return Cp437ToUnicode(cp437);
+  const NarrowGlyph narrow = Cp437ToNarrow(cp437);
+  return narrow.line_drawing ? DecLineDrawing(narrow.byte) : static_cast<char32_t>(narrow.byte);
 }
 
 Look LookOf(Cell cell, const DacPalette& dac, const RenderOptions& options) {
@@ -54,9 +89,14 @@ Look LookOf(Cell cell, const DacPalette& dac, const RenderOptions& options) {
   Look look;
   look.foreground = colours.foreground;
   look.background = colours.background;
-  look.ch = Cp437ToUnicode(cell.ch);
-  look.glyph_shows = colours.glyph_visible && look.ch != U' ' &&
-                     !SameOnTerminal(colours.foreground, colours.background, options.colour_mode);
+  look.ch = ShownCharacter(cell.ch, options.character_set);
+  // In palette mode the cell names colour numbers: a glyph shows unless both are one number.
+  const bool same_colour =
+      options.colour_mode == ColourMode::kPalette
+          ? (cell.attr & 15) == ((cell.attr >> 4) & 7)
+          : SameOnTerminal(colours.foreground, false, colours.background, true,
+                           options.colour_mode);
+  look.glyph_shows = colours.glyph_visible && Cp437ToUnicode(cell.ch) != U' ' && !same_colour;
   if (!look.glyph_shows) look.ch = U' ';
   return look;
 }
@@ -77,9 +117,9 @@ bool LookAlike(const Frame& a, const RenderOptions& options_a, const Frame& b,
         cursor && i == (a.cursor_row - 1) * kScreenColumns + (a.cursor_column - 1);
     const bool foreground_seen = look_a.glyph_shows || under_cursor;
     if (look_a.glyph_shows != look_b.glyph_shows || look_a.ch != look_b.ch ||
-        !SameOnTerminal(look_a.background, look_b.background, options.colour_mode) ||
-        (foreground_seen &&
-         !SameOnTerminal(look_a.foreground, look_b.foreground, options.colour_mode)))
+        !SameOnTerminal(look_a.background, true, look_b.background, true, options.colour_mode) ||
+        (foreground_seen && !SameOnTerminal(look_a.foreground, false, look_b.foreground, false,
+                                            options.colour_mode)))
       return false;
   }
   return true;
@@ -94,18 +134,21 @@ std::string Describe(Rgb8 colour) {
 // Whether the terminal's colour is the model's: the same RGB in true colour, the nearest xterm
 // index in 256-colour mode; never the terminal's default colour.
 bool ShowsColour(const VtermTerminal& terminal, VTermColor colour, Rgb8 model, ColourMode mode,
-                 std::string& seen) {
+                 bool background, std::string& seen) {
   if (VTERM_COLOR_IS_DEFAULT_FG(&colour) || VTERM_COLOR_IS_DEFAULT_BG(&colour)) {
     seen = "default";
     return false;
   }
-  if (mode == ColourMode::kPalette256) {
+  if (mode != ColourMode::kTrueColour) {
     if (!VTERM_COLOR_IS_INDEXED(&colour)) {
       seen = "rgb " + Describe(terminal.ToRgb(colour));
       return false;
     }
-    seen = "index " + std::to_string(colour.indexed.idx);
-    return colour.indexed.idx == NearestXterm256(model);
+    seen = "index " + std::to_string(colour.indexed.idx) + " showing " +
+           Describe(terminal.ToRgb(colour));
+    if (mode == ColourMode::kPalette)
+      return colour.indexed.idx < 16 && terminal.ToRgb(colour) == model;
+    return colour.indexed.idx == StandInIndex(model, mode, background);
   }
   seen = VTERM_COLOR_IS_RGB(&colour) ? Describe(terminal.ToRgb(colour)) : "an index";
   return VTERM_COLOR_IS_RGB(&colour) && terminal.ToRgb(colour) == model;
@@ -132,7 +175,8 @@ std::string Differences(const VtermTerminal& terminal, const Frame& frame,
       const int screen_column = column - origin_column;
       const bool on_screen = screen_row >= 0 && screen_row < kScreenRows && screen_column >= 0 &&
                              screen_column < kScreenColumns;
-      Look want;  // the surround: a blank on black
+      Look want;  // the surround: a blank on black; in palette mode on colour 0, the border
+      if (options.colour_mode == ColourMode::kPalette) want.background = ToRgb8(frame.dac[0]);
       bool foreground_seen = false;
       if (on_screen) {
         want = LookOf(frame.At(screen_column + 1, screen_row + 1), frame.dac, options);
@@ -145,10 +189,12 @@ std::string Differences(const VtermTerminal& terminal, const Frame& frame,
         report(row, column, "shows U+" + std::to_string(seen.ch) + ", wants U+" +
                                 std::to_string(want.ch));
       if (seen.width != 1) report(row, column, "width " + std::to_string(seen.width));
-      if (!ShowsColour(terminal, seen.background, want.background, options.colour_mode, colour))
+      if (!ShowsColour(terminal, seen.background, want.background, options.colour_mode, true,
+                       colour))
         report(row, column, "background " + colour + ", wants " + Describe(want.background));
       if (foreground_seen &&
-          !ShowsColour(terminal, seen.foreground, want.foreground, options.colour_mode, colour))
+          !ShowsColour(terminal, seen.foreground, want.foreground, options.colour_mode, false,
+                       colour))
         report(row, column, "foreground " + colour + ", wants " + Describe(want.foreground));
       if (seen.attrs.bold || seen.attrs.underline || seen.attrs.reverse || seen.attrs.blink)
         report(row, column, "an attribute is on");
@@ -206,6 +252,15 @@ class RendererTest : public ::testing::Test {
     return testing::Differences(fresh, frame, options_);
   }
 
+  // A frame's bytes: a synchronized update, or in palette mode palette entries alone.
+  void ExpectSynchronizedOrPaletteOnly(std::string_view bytes) const {
+    if (options_.colour_mode == ColourMode::kPalette && bytes.substr(0, 3) == "\x1b]4") {
+      EXPECT_EQ(bytes.find("\x1b["), std::string_view::npos) << "palette entries and more";
+      return;
+    }
+    ExpectSynchronized(bytes);
+  }
+
   static void ExpectSynchronized(std::string_view bytes) {
     ASSERT_GE(bytes.size(), kSynchronizedBegin.size() + kSynchronizedEnd.size());
     EXPECT_EQ(bytes.substr(0, kSynchronizedBegin.size()), kSynchronizedBegin);
@@ -231,6 +286,7 @@ struct TerminalCase {
   int resized_rows;  // the size the terminal takes halfway
   int resized_columns;
   bool back_colour_erase = true;
+  CharacterSet character_set = CharacterSet::kUtf8;
 };
 
 void PrintTo(const TerminalCase& terminal_case, std::ostream* os) { *os << terminal_case.name; }
@@ -296,6 +352,7 @@ TEST_P(RandomFrames, TheTerminalShowsEveryFrame) {
   const TerminalCase& param = GetParam();
   options_.colour_mode = param.mode;
   options_.back_colour_erase = param.back_colour_erase;
+  options_.character_set = param.character_set;
   StartTerminal(param.rows, param.columns, param.auto_wrap);
   Frame frame = BlankDisplay();
   frame.cursor_shape = kRestoredCursorShape;
@@ -311,7 +368,12 @@ TEST_P(RandomFrames, TheTerminalShowsEveryFrame) {
     if (unchanged)
       EXPECT_EQ(bytes.size(), 0u) << "frame " << n;
     else
-      ExpectSynchronized(bytes);
+      ExpectSynchronizedOrPaletteOnly(bytes);
+    if (param.character_set == CharacterSet::kAscii) {
+      EXPECT_EQ(std::count_if(bytes.begin(), bytes.end(), [](char c) { return (c & 0x80) != 0; }),
+                0)
+          << "frame " << n;
+    }
     if (!param.back_colour_erase) {
       EXPECT_FALSE(ErasesCharactersOrLines(bytes)) << "frame " << n;
     }
@@ -335,11 +397,25 @@ INSTANTIATE_TEST_SUITE_P(
         TerminalCase{"NoBackColourErase100x30", 30, 100, ColourMode::kTrueColour, true, 25, 80,
                      false},
         TerminalCase{"NoBackColourErase256At80x25", 25, 80, ColourMode::kPalette256, false, 31,
-                     97, false}),
+                     97, false},
+        TerminalCase{"PaletteAt80x25", 25, 80, ColourMode::kPalette, false, 30, 100},
+        TerminalCase{"PaletteCentredNoBackColourErase", 30, 100, ColourMode::kPalette, true, 25,
+                     80, false},
+        TerminalCase{"Standard16At80x25", 25, 80, ColourMode::kStandard16, false, 26, 81},
+        TerminalCase{"AsciiAt80x25", 25, 80, ColourMode::kTrueColour, false, 30, 100, true,
+                     CharacterSet::kAscii},
+        TerminalCase{"AsciiPaletteNoBackColourErase", 26, 81, ColourMode::kPalette, true, 25, 80,
+                     false, CharacterSet::kAscii}),
     [](const ::testing::TestParamInfo<TerminalCase>& test) { return test.param.name; });
 
 // ---------------------------------------------------------------------------------------------
 // Pages put up as the show does it, behind its fades; every present through the memory console.
+
+std::string ColourModeName(const ::testing::TestParamInfo<ColourMode>& test) {
+  constexpr std::array<const char*, 4> kNames = {"TrueColour", "Palette256", "Standard16",
+                                                 "Palette"};
+  return kNames[static_cast<std::size_t>(test.param)];
+}
 
 class ShowFades : public RendererTest, public ::testing::WithParamInterface<ColourMode> {};
 
@@ -378,11 +454,9 @@ TEST_P(ShowFades, EveryFadeStepShowsAndStepsThatChangeNothingWriteNothing) {
 }
 
 INSTANTIATE_TEST_SUITE_P(ColourModes, ShowFades,
-                         ::testing::Values(ColourMode::kTrueColour, ColourMode::kPalette256),
-                         [](const ::testing::TestParamInfo<ColourMode>& test) {
-                           return test.param == ColourMode::kTrueColour ? "TrueColour"
-                                                                        : "Palette256";
-                         });
+                         ::testing::Values(ColourMode::kTrueColour, ColourMode::kPalette256,
+                                           ColourMode::kStandard16, ColourMode::kPalette),
+                         ColourModeName);
 
 // ---------------------------------------------------------------------------------------------
 // Blink, cursor, code page 437.

@@ -110,7 +110,7 @@ void TerminalRenderer::Forget(const RenderOptions& options) {
   origin_row_ = (terminal_rows_ - kScreenRows) / 2;
   // The surround is black; in palette mode it is drawn in index 0, colour 0's entry, as the
   // VGA draws its border in colour 0.
-  const TerminalColour black = colour_mode_ == ColourMode::kPalette ? 0 : ToTerminalColour(Rgb8{});
+  const TerminalColour black = colour_mode_ == ColourMode::kPalette ? 0 : ToTerminalColour(Rgb8{}, true);
   palette_.fill(PaletteEntry{});
   line_drawing_ = false;
   shown_.fill(ShownCell{kBlank, false, 0, back_colour_erase_ ? black : kDefaultColour});
@@ -152,31 +152,45 @@ void TerminalRenderer::PaintSurround(OutputBuffer& out) {
   cursor_known_ = false;
 }
 
-TerminalRenderer::TerminalColour TerminalRenderer::ToTerminalColour(Rgb8 colour) const {
-  switch (colour_mode_) {
-    case ColourMode::kTrueColour: return Packed(colour);
-    case ColourMode::kPalette256: return NearestXterm256(colour);
-    case ColourMode::kStandard16: return NearestStandardColour(colour, standard_colours_);
-    case ColourMode::kPalette: break;  // cells name colour numbers, not colours
-  }
-  return 0;
+TerminalRenderer::TerminalColour TerminalRenderer::ToTerminalColour(Rgb8 colour, bool background) {
+  if (colour_mode_ == ColourMode::kTrueColour) return Packed(colour);
+  // A frame has at most 24 colours, and a fade changes them a little at each step; the cache
+  // spares most searches among the fixed colours.
+  const TerminalColour key = Packed(colour) | (background ? 1U << 24 : 0U);
+  StandInCacheEntry& entry = stand_in_cache_[(key ^ (key >> 7) ^ (key >> 15)) % stand_in_cache_.size()];
+  if (entry.valid && entry.key == key) return entry.index;
+  std::uint8_t index = 0;
+  if (colour_mode_ == ColourMode::kPalette256)
+    index = NearestXterm256(colour);
+  else
+    index = NearestStandardColour(colour, background ? 8 : standard_colours_);
+  entry = StandInCacheEntry{true, key, index};
+  return index;
 }
 
 // The 16 text colours through the DAC once, then what each of the 256 attributes shows: the
 // background (colours 0-7), and the foreground unless the blink bit hides it in the off phase.
+// Among the standard colours a background can only be one of the first 8 (SGR 40-47).
 void TerminalRenderer::MakeAttributeTable(const Frame& frame, bool blink_phase_on) {
-  std::array<TerminalColour, 16> colour_of_number{};
+  std::array<TerminalColour, 16> foreground_of{};
+  std::array<TerminalColour, 8> background_of{};
   for (std::uint8_t number = 0; number < 16; ++number) {
-    colour_of_number[number] =
-        colour_mode_ == ColourMode::kPalette
-            ? PcToAnsiColour(number)
-            : ToTerminalColour(ComposeCell(Cell{' ', number}, frame.dac, true).foreground);
+    if (colour_mode_ == ColourMode::kPalette) {
+      foreground_of[number] = PcToAnsiColour(number);
+    } else {
+      const Rgb8 colour = ComposeCell(Cell{' ', number}, frame.dac, true).foreground;
+      foreground_of[number] = ToTerminalColour(colour, false);
+      if (number < 8 && colour_mode_ == ColourMode::kStandard16)
+        background_of[number] = ToTerminalColour(colour, true);
+    }
+    if (number < 8 && colour_mode_ != ColourMode::kStandard16)
+      background_of[number] = foreground_of[number];
   }
   for (std::size_t attr = 0; attr < attribute_looks_.size(); ++attr) {
     AttributeLook& look = attribute_looks_[attr];
-    look.background = colour_of_number[(attr >> 4) & 7];
+    look.background = background_of[(attr >> 4) & 7];
     look.glyph_visible = (attr & 0x80) == 0 || blink_phase_on;
-    look.foreground = look.glyph_visible ? colour_of_number[attr & 15] : look.background;
+    look.foreground = look.glyph_visible ? foreground_of[attr & 15] : look.background;
   }
 }
 

@@ -36,7 +36,8 @@ enum class ColourMode : std::uint8_t {
   // Palette mode: cells in the 16 indexed colours (SGR 30-37, 90-97, 40-47), each text colour
   // in its own index, and the terminal's palette entries set to the DAC's colours. A fade then
   // costs a few palette entries per step and no cell at all. Only for terminals that repaint
-  // the cells drawn in an entry when it changes.
+  // the cells drawn in an entry when it changes. The surround is drawn in colour 0, as the VGA
+  // draws its border, so it is black as long as colour 0's entry is.
   kPalette,
 };
 
@@ -138,6 +139,11 @@ class TerminalRenderer {
     TerminalColour background = 0;
     bool glyph_visible = true;  // false in the off phase of a blinking attribute
   };
+  struct StandInCacheEntry {
+    bool valid = false;
+    TerminalColour key = 0;  // 0xRRGGBB, and bit 24 for a background
+    std::uint8_t index = 0;
+  };
   // A palette entry of the terminal as palette mode last set it.
   struct PaletteEntry {
     bool known = false;
@@ -152,7 +158,8 @@ class TerminalRenderer {
   static constexpr TerminalColour Packed(Rgb8 colour) {
     return (TerminalColour{colour.red} << 16) | (TerminalColour{colour.green} << 8) | colour.blue;
   }
-  TerminalColour ToTerminalColour(Rgb8 colour) const;
+  // Not in palette mode, whose cells name colour numbers, not colours.
+  TerminalColour ToTerminalColour(Rgb8 colour, bool background);
   void MakeAttributeTable(const Frame& frame, bool blink_phase_on);
   int ComposeWanted(const Frame& frame, int cursor_cell, std::uint16_t& entries_used);
   bool PaletteNeedsSending(const Frame& frame, std::uint16_t entries_used);
@@ -178,6 +185,7 @@ class TerminalRenderer {
   Pen pen_{};
   std::array<AttributeLook, 256> attribute_looks_{};
   std::array<PaletteEntry, 16> palette_{};  // by terminal index
+  std::array<StandInCacheEntry, 64> stand_in_cache_{};
   ColourMode colour_mode_ = ColourMode::kTrueColour;
   int standard_colours_ = 16;
   PaletteDialect palette_dialect_ = PaletteDialect::kOsc4;
