@@ -543,6 +543,126 @@ TEST_F(RendererTest, EveryCodePage437ByteShowsAsItsUnicodeCharacterInOneCell) {
   std::setlocale(LC_CTYPE, "C");
 }
 
+// Every code page 437 byte in a locale that is not UTF-8: one ASCII byte per cell, line
+// drawing through DEC special graphics, nothing above 7Fh, and each row's cells where they
+// belong.
+TEST_F(RendererTest, EveryCodePage437ByteTakesOneAsciiCellWhereTheLocaleIsNotUtf8) {
+  options_.character_set = CharacterSet::kAscii;
+  Frame frame = BlankDisplay();
+  for (int byte = 0; byte < 256; ++byte)
+    frame.cells[static_cast<std::size_t>(byte)] = Cell{static_cast<std::uint8_t>(byte), 0x1F};
+  frame.At(80, 4) = Cell{'|', 0x1F};  // where a shifted row would have pushed it
+  const std::string_view bytes = Render(frame);
+  EXPECT_EQ(std::count_if(bytes.begin(), bytes.end(), [](char c) { return (c & 0x80) != 0; }), 0);
+  EXPECT_EQ(Differences(frame), "");
+  EXPECT_EQ(terminal_->At(3, 79).ch, U'|');
+  const std::string row_3 = [&] {
+    std::string text;
+    for (int column = 0; column < 16; ++column)
+      text += static_cast<char>(terminal_->At(2, column).ch < 0x80 ? terminal_->At(2, column).ch : '?');
+    return text;
+  }();
+  EXPECT_EQ(row_3, "aiounNao?--//!<>");  // A0h-AFh: cells 160-175, row 3 from its first column
+}
+
+// The table itself, for the glyphs the show's pages and story use and for each kind of stand-in.
+TEST(Cp437ToNarrow, LinesGoToDecGraphicsTheRestToAscii) {
+  struct Case {
+    std::uint8_t cp437;
+    char byte;
+    bool line_drawing;
+  };
+  const Case cases[] = {
+      {0xC4, 'q', true},  {0xB3, 'x', true},  {0xDA, 'l', true},  {0xD9, 'j', true},
+      {0xC5, 'n', true},  {0xCD, 'q', true},  {0xBA, 'x', true},  {0xC9, 'l', true},
+      {0xCF, 'v', true},  {0xD0, 'v', true},  {0xD2, 'w', true},  {0xB9, 'u', true},
+      {0xCC, 't', true},  {0xF8, 'o', false}, {0xFD, '2', false}, {0x0E, 'd', false},
+      {0xB0, '.', false}, {0xB1, ':', false}, {0xB2, '#', false}, {0xDB, '#', false},
+      {0xDC, '_', false}, {0x82, 'e', false}, {0x9A, 'U', false}, {0xE1, 'B', false},
+      {0x00, ' ', false}, {0xFF, ' ', false}, {'A', 'A', false},  {'~', '~', false},
+  };
+  for (const Case& c : cases) {
+    const NarrowGlyph glyph = Cp437ToNarrow(c.cp437);
+    EXPECT_EQ(glyph.byte, c.byte) << std::hex << int{c.cp437};
+    EXPECT_EQ(glyph.line_drawing, c.line_drawing) << std::hex << int{c.cp437};
+  }
+  for (int byte = 0; byte < 256; ++byte) {
+    const NarrowGlyph glyph = Cp437ToNarrow(static_cast<std::uint8_t>(byte));
+    EXPECT_TRUE(glyph.byte >= 0x20 && glyph.byte < 0x7F) << byte;
+    if (glyph.line_drawing) {
+      EXPECT_TRUE(DiffersInLineDrawing(glyph.byte)) << byte;
+    }
+    if (byte >= 0x20 && byte < 0x7F) {
+      EXPECT_EQ(glyph.byte, byte);
+    }
+  }
+}
+
+// Palette mode: cells name colour numbers, and a fade rewrites palette entries, only those that
+// the screen shows and that changed.
+TEST_F(RendererTest, PaletteModeSendsOnlyTheEntriesShownThatChanged) {
+  options_.colour_mode = ColourMode::kPalette;
+  Frame frame = BlankDisplay();
+  frame.cursor_shape = kHiddenCursorShape;
+  for (int column = 1; column <= 10; ++column) frame.At(column, 1) = Cell{'#', 0x1E};  // yellow on blue
+  Render(frame);
+  ASSERT_EQ(Differences(frame), "");
+  const int changes_at_start = terminal_->PaletteChanges();
+  EXPECT_EQ(changes_at_start, 3);  // colour 0 (the rest of the screen), 1 and 14
+
+  struct Step {
+    const char* what;
+    void (*change)(Frame&);
+    std::string_view bytes;
+  };
+  const Step steps[] = {
+      {"an entry no cell shows", [](Frame& f) { f.dac[DacIndexForColour(4)] = DacEntry{1, 2, 3}; },
+       ""},
+      {"the yellow dims", [](Frame& f) { f.dac[DacIndexForColour(14)] = DacEntry{62, 62, 20}; },
+       "\x1b]4;11;rgb:fb/fb/51\x1b\\"},
+      {"the same again", [](Frame&) {}, ""},
+      {"the blue and the yellow", [](Frame& f) {
+         f.dac[DacIndexForColour(1)] = DacEntry{0, 0, 41};
+         f.dac[DacIndexForColour(14)] = DacEntry{61, 61, 20};
+       },
+       "\x1b]4;4;rgb:00/00/a6;11;rgb:f7/f7/51\x1b\\"},
+  };
+  for (const Step& step : steps) {
+    step.change(frame);
+    EXPECT_EQ(Render(frame), step.bytes) << step.what;
+    EXPECT_EQ(Differences(frame), "") << step.what;
+  }
+
+  // A cell in colour 4 now: its entry goes with it, in the same update.
+  frame.At(1, 2) = Cell{'r', 0x04};
+  const std::string with_red(Render(frame));
+  EXPECT_NE(with_red.find("\x1b]4;1;rgb:04/08/0c\x1b\\"), std::string::npos) << with_red;
+  EXPECT_EQ(Differences(frame), "");
+
+  // After Invalidate (a resume), the entries shown are set again.
+  renderer_.Invalidate();
+  const std::string again(Render(frame));
+  EXPECT_NE(again.find("\x1b]4;0;rgb:00/00/00;1;rgb:04/08/0c;4;rgb:00/00/a6;11;rgb:f7/f7/51"),
+            std::string::npos)
+      << again;
+}
+
+TEST_F(RendererTest, TheLinuxConsoleGetsItsOwnPaletteSequence) {
+  options_.colour_mode = ColourMode::kPalette;
+  options_.palette_dialect = PaletteDialect::kLinuxConsole;
+  Frame frame = BlankDisplay();
+  frame.cursor_shape = kHiddenCursorShape;
+  frame.At(1, 1) = Cell{'#', 0x0E};
+  out_.Clear();
+  renderer_.Render(frame, options_, out_);
+  const std::string first(out_.View());
+  EXPECT_NE(first.find("\x1b]P0000000\x1b]Pbffff55"), std::string::npos) << first;
+  frame.dac[DacIndexForColour(14)] = DacEntry{32, 32, 0};
+  out_.Clear();
+  renderer_.Render(frame, options_, out_);
+  EXPECT_EQ(out_.View(), "\x1b]Pb828200");
+}
+
 // ---------------------------------------------------------------------------------------------
 // What gets sent.
 
