@@ -47,7 +47,7 @@ std::vector<std::string> ShowLikePage() {
   lines.push_back(std::string(4, '\t').append(Art(30, 4)));
   lines.push_back(std::string(1, '\t').append(Art(58, 5)));
   lines.push_back(kEsc + "37m" + Art(40, 6));
-  lines.push_back("");
+  lines.emplace_back("");
   return lines;
 }
 
@@ -62,7 +62,7 @@ std::vector<std::string> ColourDensePage() {
     }
     lines.push_back(line);
   }
-  lines.push_back("");
+  lines.emplace_back("");
   return lines;
 }
 

@@ -55,7 +55,7 @@ std::vector<std::string> Sequences(const std::string& line) {
 
 bool IsAllowedSequence(const std::string& sequence) {
   static const std::set<std::string> kSgr = {"0m", "1m", "33m", "37m", "1;34m"};
-  if (kSgr.count(sequence)) return true;
+  if (kSgr.contains(sequence)) return true;
   if (sequence.size() >= 2 && sequence.back() == 'C') {
     const std::string digits = sequence.substr(0, sequence.size() - 1);
     return std::all_of(digits.begin(), digits.end(), [](char c) { return std::isdigit(c); });
@@ -67,7 +67,7 @@ bool IsAllowedSequence(const std::string& sequence) {
 std::set<unsigned char> SpecialBytes(const std::string& line) {
   std::set<unsigned char> bytes;
   for (std::size_t i = 0; i < line.size(); ++i) {
-    const unsigned char ch = static_cast<unsigned char>(line[i]);
+    const auto ch = static_cast<unsigned char>(line[i]);
     if (ch == 0x1b) {
       while (i < line.size() && !std::isalpha(static_cast<unsigned char>(line[i + 1]))) ++i;
       ++i;
@@ -177,7 +177,7 @@ TEST(PageContent, SignatureMarksAndFixedLines) {
   for (std::size_t n : {4u, 6u, 7u, 8u, 9u}) {
     const std::size_t note = notes[n - 1].find(kEsc + "[1;34m");
     ASSERT_NE(note, std::string::npos) << "a light-blue note on line " << n;
-    const unsigned char glyph = static_cast<unsigned char>(notes[n - 1][note + 7]);
+    const auto glyph = static_cast<unsigned char>(notes[n - 1][note + 7]);
     EXPECT_TRUE(glyph == 0x0E || glyph == 0xF8) << n;
   }
   bool brown = false;
@@ -211,7 +211,7 @@ class PageDrawing : public ConsoleTest {
     SavedPalette = ConsoleDisplay().dac;
   }
 
-  void Draw(const char* name) {
+  static void Draw(const char* name) {
     if (const ScreenPage* page = FindScreenPage(name))
       ShowPage(*page);
     else
@@ -394,7 +394,7 @@ TEST_F(PageDrawing, FinalPageTabsLeadToColumns40_32And8) {
                                                 {21, 32}, {22, 32}, {7, 8},   {17, 8}};
   for (const auto& [row, column] : first_byte_column) {
     const std::string& line = lines[static_cast<std::size_t>(row - 1)];
-    const unsigned char first = static_cast<unsigned char>(line[line.find_first_not_of('\t')]);
+    const auto first = static_cast<unsigned char>(line[line.find_first_not_of('\t')]);
     EXPECT_EQ(At(column, row).ch, first) << "row " << row;
     for (int c = 1; c < column; ++c) EXPECT_EQ(At(c, row).ch, ' ') << "row " << row;
   }

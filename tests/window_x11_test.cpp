@@ -33,8 +33,6 @@
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
 
-extern char** environ;
-
 namespace ansicomic {
 namespace {
 
@@ -217,7 +215,7 @@ class WindowPlatformOnX : public ::testing::Test {
   }
   void TearDown() override { std::filesystem::remove_all(dir_); }
 
-  std::unique_ptr<WindowPlatform> Open(const WindowOptions& options = {}) {
+  static std::unique_ptr<WindowPlatform> Open(const WindowOptions& options = {}) {
     std::string error;
     std::unique_ptr<WindowPlatform> platform = WindowPlatform::Open(options, error);
     EXPECT_NE(platform, nullptr) << error;

@@ -219,11 +219,11 @@ void PtySession::TakePipe(int& fd, std::string& into) {
   }
 }
 
-void PtySession::Type(std::string_view bytes) {
+void PtySession::Type(std::string_view bytes) const {
   [[maybe_unused]] const ssize_t ignored = write(master_fd_, bytes.data(), bytes.size());
 }
 
-void PtySession::Signal(int signal_number) { kill(program_pid_, signal_number); }
+void PtySession::Signal(int signal_number) const { kill(program_pid_, signal_number); }
 
 void PtySession::Resize(int columns, int rows) {
   columns_ = columns;

@@ -44,8 +44,8 @@ class PtySession {
     PumpUntil([] { return false; }, duration);
   }
 
-  void Type(std::string_view bytes);  // as keys typed on the terminal
-  void Signal(int signal_number);     // to the program
+  void Type(std::string_view bytes) const;  // as keys typed on the terminal
+  void Signal(int signal_number) const;     // to the program
   void Resize(int columns, int rows);
 
   // The screen: rows and columns 1-based, as the terminal's window shows them.
@@ -77,7 +77,7 @@ class PtySession {
   void Spawn(const PtyOptions& options);
   VTermScreenCell CellAt(int row, int column) const;  // colours as RGB
   void TakeReports();
-  void TakePipe(int& fd, std::string& into);
+  static void TakePipe(int& fd, std::string& into);
   static int OnTermProp(VTermProp prop, VTermValue* value, void* self);
   static void OnEmulatorOutput(const char* bytes, size_t length, void* self);
 

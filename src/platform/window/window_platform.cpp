@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
+#include <utility>
 
 #include "platform/window/png_file.h"
 #include "platform/window/rasteriser.h"
@@ -123,9 +124,9 @@ std::unique_ptr<WindowPlatform> WindowPlatform::Open(const WindowOptions& option
   return std::unique_ptr<WindowPlatform>(new WindowPlatform(options, window, renderer, picture));
 }
 
-WindowPlatform::WindowPlatform(const WindowOptions& options, SDL_Window* window,
-                               SDL_Renderer* renderer, SDL_Texture* picture)
-    : options_(options),
+WindowPlatform::WindowPlatform(WindowOptions options, SDL_Window* window, SDL_Renderer* renderer,
+                               SDL_Texture* picture)
+    : options_(std::move(options)),
       window_(window),
       renderer_(renderer),
       picture_(picture),

@@ -53,7 +53,7 @@ class WindowPlatform final : public Platform {
   void Beep() override;
 
  private:
-  WindowPlatform(const WindowOptions& options, SDL_Window* window, SDL_Renderer* renderer,
+  WindowPlatform(WindowOptions options, SDL_Window* window, SDL_Renderer* renderer,
                  SDL_Texture* picture);
 
   // Input: each returns whether a key or a break request reached `input`.
