@@ -13,7 +13,7 @@
 #include <cstdint>
 #include <string_view>
 
-#include "ansi/short_string.h"
+#include "console/short_string.h"
 #include "platform/frame.h"
 #include "platform/platform.h"
 

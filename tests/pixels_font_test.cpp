@@ -8,8 +8,8 @@
 #include <string>
 #include <vector>
 
-#include "platform/window/font.h"
-#include "platform/window/psf_font.h"
+#include "pixels/font.h"
+#include "pixels/psf_font.h"
 #include "video/cp437.h"
 
 namespace ansicomic {

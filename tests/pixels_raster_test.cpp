@@ -6,8 +6,8 @@
 #include <string>
 #include <vector>
 
-#include "platform/window/font.h"
-#include "platform/window/rasteriser.h"
+#include "pixels/font.h"
+#include "pixels/rasteriser.h"
 #include "video/dac.h"
 
 namespace ansicomic {

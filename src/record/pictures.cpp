@@ -1,9 +1,9 @@
-#include "show/record/pictures.h"
+#include "record/pictures.h"
 
 #include <cstdio>
 
-#include "platform/window/png_file.h"
-#include "platform/window/rasteriser.h"
+#include "pixels/png_file.h"
+#include "pixels/rasteriser.h"
 #include "video/colour.h"
 
 namespace ansicomic {

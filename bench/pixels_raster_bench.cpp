@@ -4,7 +4,7 @@
 
 #include <vector>
 
-#include "platform/window/rasteriser.h"
+#include "pixels/rasteriser.h"
 #include "video/dac.h"
 
 namespace {

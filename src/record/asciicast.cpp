@@ -1,4 +1,4 @@
-#include "show/record/asciicast.h"
+#include "record/asciicast.h"
 
 #include <algorithm>
 #include <array>

@@ -1,4 +1,4 @@
-#include "show/record/output_file.h"
+#include "record/output_file.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>

@@ -1,4 +1,4 @@
-#include "show/record/landmarks.h"
+#include "record/landmarks.h"
 
 #include <algorithm>
 

@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "show/record/recorder.h"
+#include "record/recorder.h"
 
 namespace ansicomic {
 

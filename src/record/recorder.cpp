@@ -1,4 +1,4 @@
-#include "show/record/recorder.h"
+#include "record/recorder.h"
 
 #include <array>
 #include <deque>
@@ -7,8 +7,8 @@
 #include "platform/memory/memory_platform.h"
 #include "platform/terminal/renderer.h"
 #include "show/autopilot.h"
-#include "show/record/asciicast.h"
-#include "show/record/landmarks.h"
+#include "record/asciicast.h"
+#include "record/landmarks.h"
 #include "show/script.h"
 #include "video/colour.h"
 #include "video/dac.h"

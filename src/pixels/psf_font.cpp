@@ -1,4 +1,4 @@
-#include "platform/window/psf_font.h"
+#include "pixels/psf_font.h"
 
 #include <algorithm>
 #include <cstdio>

@@ -8,7 +8,7 @@
 #include <stdexcept>
 #include <vector>
 
-#include "platform/window/font.h"
+#include "pixels/font.h"
 
 namespace ansicomic {
 

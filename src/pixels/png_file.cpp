@@ -1,4 +1,4 @@
-#include "platform/window/png_file.h"
+#include "pixels/png_file.h"
 
 #include <png.h>
 

@@ -1,8 +1,8 @@
-#include "platform/window/rasteriser.h"
+#include "pixels/rasteriser.h"
 
 #include <algorithm>
 
-#include "platform/window/font.h"
+#include "pixels/font.h"
 #include "video/colour.h"
 
 namespace ansicomic {
