@@ -44,7 +44,6 @@ struct WindowRect {
   int Height() const { return bottom - top + 1; }
 };
 const WindowRect& CurrentWindow();
-Platform& ConsolePlatform();
 
 void GotoXY(std::uint8_t x, std::uint8_t y);
 std::uint8_t WhereX();

@@ -28,8 +28,6 @@ class AsciicastWriter {
   void Input(PlatformTime at, std::string_view bytes) { Event(at, 'i', bytes); }
   void Marker(PlatformTime at, std::string_view label) { Event(at, 'm', label); }
 
-  PlatformTime LastEventTime() const { return last_time_; }
-
   // The whole file: the header with the duration, then the events, each line ending in LF.
   std::string Finish(const AsciicastHeader& header) const;
 
