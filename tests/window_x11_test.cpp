@@ -23,8 +23,8 @@
 #include <thread>
 #include <vector>
 
-#include "platform/memory/memory_platform.h"
 #include "pixels/rasteriser.h"
+#include "platform/memory/memory_platform.h"
 #include "platform/window/window_platform.h"
 #include "show/script.h"
 #include "video/dac.h"
