@@ -52,8 +52,8 @@ struct Look {
 // modes; a background has only the first 8 standard colours). Remembered: the search is slow.
 int StandInIndex(Rgb8 colour, ColourMode mode, bool background) {
   static std::map<std::tuple<std::uint32_t, ColourMode, bool>, int> known;
-  const std::uint32_t packed = (std::uint32_t{colour.red} << 16) |
-                               (std::uint32_t{colour.green} << 8) | colour.blue;
+  const std::uint32_t packed =
+      (std::uint32_t{colour.red} << 16) | (std::uint32_t{colour.green} << 8) | colour.blue;
   const auto key = std::make_tuple(packed, mode, background);
   const auto found = known.find(key);
   if (found != known.end()) return found->second;
@@ -91,11 +91,10 @@ Look LookOf(Cell cell, const DacPalette& dac, const RenderOptions& options) {
   look.background = colours.background;
   look.ch = ShownCharacter(cell.ch, options.character_set);
   // In palette mode the cell names colour numbers: a glyph shows unless both are one number.
-  const bool same_colour =
-      options.colour_mode == ColourMode::kPalette
-          ? (cell.attr & 15) == ((cell.attr >> 4) & 7)
-          : SameOnTerminal(colours.foreground, false, colours.background, true,
-                           options.colour_mode);
+  const bool same_colour = options.colour_mode == ColourMode::kPalette
+                               ? (cell.attr & 15) == ((cell.attr >> 4) & 7)
+                               : SameOnTerminal(colours.foreground, false, colours.background, true,
+                                                options.colour_mode);
   look.glyph_shows = colours.glyph_visible && Cp437ToUnicode(cell.ch) != U' ' && !same_colour;
   if (!look.glyph_shows) look.ch = U' ';
   return look;
@@ -118,8 +117,8 @@ bool LookAlike(const Frame& a, const RenderOptions& options_a, const Frame& b,
     const bool foreground_seen = look_a.glyph_shows || under_cursor;
     if (look_a.glyph_shows != look_b.glyph_shows || look_a.ch != look_b.ch ||
         !SameOnTerminal(look_a.background, true, look_b.background, true, options.colour_mode) ||
-        (foreground_seen && !SameOnTerminal(look_a.foreground, false, look_b.foreground, false,
-                                            options.colour_mode)))
+        (foreground_seen &&
+         !SameOnTerminal(look_a.foreground, false, look_b.foreground, false, options.colour_mode)))
       return false;
   }
   return true;
@@ -192,9 +191,8 @@ std::string Differences(const VtermTerminal& terminal, const Frame& frame,
       if (!ShowsColour(terminal, seen.background, want.background, options.colour_mode, true,
                        colour))
         report(row, column, "background " + colour + ", wants " + Describe(want.background));
-      if (foreground_seen &&
-          !ShowsColour(terminal, seen.foreground, want.foreground, options.colour_mode, false,
-                       colour))
+      if (foreground_seen && !ShowsColour(terminal, seen.foreground, want.foreground,
+                                          options.colour_mode, false, colour))
         report(row, column, "foreground " + colour + ", wants " + Describe(want.foreground));
       if (seen.attrs.bold || seen.attrs.underline || seen.attrs.reverse || seen.attrs.blink)
         report(row, column, "an attribute is on");
@@ -395,11 +393,11 @@ INSTANTIATE_TEST_SUITE_P(
         // every cell the renderer leaves to an erase shows up.
         TerminalCase{"NoBackColourErase100x30", 30, 100, ColourMode::kTrueColour, true, 25, 80,
                      false},
-        TerminalCase{"NoBackColourErase256At80x25", 25, 80, ColourMode::kPalette256, false, 31,
-                     97, false},
+        TerminalCase{"NoBackColourErase256At80x25", 25, 80, ColourMode::kPalette256, false, 31, 97,
+                     false},
         TerminalCase{"PaletteAt80x25", 25, 80, ColourMode::kPalette, false, 30, 100},
-        TerminalCase{"PaletteCentredNoBackColourErase", 30, 100, ColourMode::kPalette, true, 25,
-                     80, false},
+        TerminalCase{"PaletteCentredNoBackColourErase", 30, 100, ColourMode::kPalette, true, 25, 80,
+                     false},
         TerminalCase{"Standard16At80x25", 25, 80, ColourMode::kStandard16, false, 26, 81},
         TerminalCase{"AsciiAt80x25", 25, 80, ColourMode::kTrueColour, false, 30, 100, true,
                      CharacterSet::kAscii},
@@ -558,7 +556,8 @@ TEST_F(RendererTest, EveryCodePage437ByteTakesOneAsciiCellWhereTheLocaleIsNotUtf
   const std::string row_3 = [&] {
     std::string text;
     for (int column = 0; column < 16; ++column)
-      text += static_cast<char>(terminal_->At(2, column).ch < 0x80 ? terminal_->At(2, column).ch : '?');
+      text +=
+          static_cast<char>(terminal_->At(2, column).ch < 0x80 ? terminal_->At(2, column).ch : '?');
     return text;
   }();
   EXPECT_EQ(row_3, "aiounNao?--//!<>");  // A0h-AFh: cells 160-175, row 3 from its first column
@@ -603,7 +602,8 @@ TEST_F(RendererTest, PaletteModeSendsOnlyTheEntriesShownThatChanged) {
   options_.colour_mode = ColourMode::kPalette;
   Frame frame = BlankDisplay();
   frame.cursor_shape = kHiddenCursorShape;
-  for (int column = 1; column <= 10; ++column) frame.At(column, 1) = Cell{'#', 0x1E};  // yellow on blue
+  for (int column = 1; column <= 10; ++column)
+    frame.At(column, 1) = Cell{'#', 0x1E};  // yellow on blue
   Render(frame);
   ASSERT_EQ(Differences(frame), "");
   const int changes_at_start = terminal_->PaletteChanges();
@@ -615,12 +615,19 @@ TEST_F(RendererTest, PaletteModeSendsOnlyTheEntriesShownThatChanged) {
     std::string_view bytes;
   };
   const Step steps[] = {
-      {"an entry no cell shows", [](Frame& f) { f.dac[DacIndexForColour(4)] = DacEntry{1, 2, 3}; },
+      {"an entry no cell shows",
+       [](Frame& f) {
+         f.dac[DacIndexForColour(4)] = DacEntry{1, 2, 3};
+       },
        ""},
-      {"the yellow dims", [](Frame& f) { f.dac[DacIndexForColour(14)] = DacEntry{62, 62, 20}; },
+      {"the yellow dims",
+       [](Frame& f) {
+         f.dac[DacIndexForColour(14)] = DacEntry{62, 62, 20};
+       },
        "\x1b]4;11;rgb:fb/fb/51\x1b\\"},
       {"the same again", [](Frame&) {}, ""},
-      {"the blue and the yellow", [](Frame& f) {
+      {"the blue and the yellow",
+       [](Frame& f) {
          f.dac[DacIndexForColour(1)] = DacEntry{0, 0, 41};
          f.dac[DacIndexForColour(14)] = DacEntry{61, 61, 20};
        },
@@ -825,7 +832,8 @@ TEST(NearestXterm256, IsAsNearInOklabAsAnyCubeOrGreyColour) {
     const int chosen = NearestXterm256(colour);
     ASSERT_GE(chosen, 16) << Describe(colour);
     float best = ChoiceDistance(colour, palette.front().colour);
-    for (const Xterm256Entry& entry : palette) best = std::min(best, ChoiceDistance(colour, entry.colour));
+    for (const Xterm256Entry& entry : palette)
+      best = std::min(best, ChoiceDistance(colour, entry.colour));
     ASSERT_EQ(ChoiceDistance(colour, palette[static_cast<std::size_t>(chosen - 16)].colour), best)
         << Describe(colour) << " got " << chosen;
   }
@@ -863,7 +871,8 @@ TEST_P(FadeHues, EveryFadeStepOfTheShowsPaletteKeepsItsHue) {
 
 INSTANTIATE_TEST_SUITE_P(Modes, FadeHues,
                          ::testing::Values(StandInCase{"Xterm256", ColourMode::kPalette256, 0.045F},
-                                           StandInCase{"Standard16", ColourMode::kStandard16, 0.06F}),
+                                           StandInCase{"Standard16", ColourMode::kStandard16,
+                                                       0.06F}),
                          [](const auto& test) { return std::string(test.param.name); });
 
 TEST(NearestXterm256, GreysStayGreyAndFullColoursAreTheirOwnNearest) {

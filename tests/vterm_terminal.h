@@ -46,7 +46,8 @@ class VtermTerminal {
                     kDefaultBackground.blue);
     vterm_state_set_default_colors(state_, &foreground, &background);
     for (int index = 0; index < 16; ++index)
-      vterm_state_get_palette_color(state_, index, &default_palette_[static_cast<std::size_t>(index)]);
+      vterm_state_get_palette_color(state_, index,
+                                    &default_palette_[static_cast<std::size_t>(index)]);
     fallbacks_.osc = &VtermTerminal::Osc;
     vterm_screen_set_unrecognised_fallbacks(screen_, &fallbacks_, this);
   }

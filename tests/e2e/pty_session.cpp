@@ -181,6 +181,7 @@ bool PtySession::PumpUntil(const std::function<bool()>& done, std::chrono::milli
       ssize_t got;
       while ((got = read(master_fd_, buffer.data(), buffer.size())) > 0) {
         vterm_input_write(vterm_, buffer.data(), static_cast<size_t>(got));
+        output_.append(buffer.data(), static_cast<std::size_t>(got));
       }
     }
     if (fds[1].revents & (POLLIN | POLLHUP)) TakeReports();
@@ -278,6 +279,18 @@ std::string PtySession::Snapshot() const {
     }
   }
   return snapshot;
+}
+
+int PtySession::CellsInDefaultBackground() const {
+  int count = 0;
+  for (int row = 0; row < rows_; ++row) {
+    for (int column = 0; column < columns_; ++column) {
+      VTermScreenCell cell{};
+      vterm_screen_get_cell(screen_, {row, column}, &cell);
+      if (VTERM_COLOR_IS_DEFAULT_BG(&cell.bg)) ++count;
+    }
+  }
+  return count;
 }
 
 bool PtySession::LooksBlack() const {

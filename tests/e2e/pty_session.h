@@ -58,6 +58,8 @@ class PtySession {
   std::string Snapshot() const;
   // Whether every cell looks black: black background and nothing drawn in another colour.
   bool LooksBlack() const;
+  // Cells that show the terminal's default background: erased in it, or never written.
+  int CellsInDefaultBackground() const;
   bool AlternateScreen() const { return alternate_screen_; }
   bool CursorVisible() const { return cursor_visible_; }
 
@@ -72,6 +74,8 @@ class PtySession {
   std::chrono::steady_clock::time_point EndedAt() const { return ended_at_; }
   // What the program wrote to standard output when it goes into a pipe, and to standard error.
   const std::string& PipedOutput() const { return piped_output_; }
+  // Every byte the program wrote to the terminal.
+  const std::string& Output() const { return output_; }
 
  private:
   void Spawn(const PtyOptions& options);
@@ -98,6 +102,7 @@ class PtySession {
   std::optional<int> end_status_;
   std::chrono::steady_clock::time_point ended_at_{};
   std::string piped_output_;
+  std::string output_;
 };
 
 // Equal in the settings that a full-screen program changes and must give back.

@@ -43,13 +43,12 @@ void TerminalRenderer::Render(const Frame& frame, const RenderOptions& options, 
     terminal_known_ = false;
     return;
   }
-  const bool repaint = !terminal_known_ || options.terminal_columns != terminal_columns_ ||
-                       options.terminal_rows != terminal_rows_ ||
-                       options.colour_mode != colour_mode_ ||
-                       options.standard_colours != standard_colours_ ||
-                       options.palette_dialect != palette_dialect_ ||
-                       options.character_set != character_set_ ||
-                       options.back_colour_erase != back_colour_erase_;
+  const bool repaint =
+      !terminal_known_ || options.terminal_columns != terminal_columns_ ||
+      options.terminal_rows != terminal_rows_ || options.colour_mode != colour_mode_ ||
+      options.standard_colours != standard_colours_ ||
+      options.palette_dialect != palette_dialect_ || options.character_set != character_set_ ||
+      options.back_colour_erase != back_colour_erase_;
   if (repaint) Forget(options);
 
   const bool cursor_visible = frame.cursor_shape.Visible();
@@ -100,7 +99,8 @@ void TerminalRenderer::Forget(const RenderOptions& options) {
   origin_row_ = (terminal_rows_ - kScreenRows) / 2;
   // The surround is black; in palette mode it is drawn in index 0, colour 0's entry, as the
   // VGA draws its border in colour 0.
-  const TerminalColour black = colour_mode_ == ColourMode::kPalette ? 0 : ToTerminalColour(Rgb8{}, true);
+  const TerminalColour black =
+      colour_mode_ == ColourMode::kPalette ? 0 : ToTerminalColour(Rgb8{}, true);
   palette_.fill(PaletteEntry{});
   line_drawing_ = false;
   shown_.fill(ShownCell{kBlank, false, 0, back_colour_erase_ ? black : kDefaultColour});
@@ -147,7 +147,8 @@ TerminalRenderer::TerminalColour TerminalRenderer::ToTerminalColour(Rgb8 colour,
   // A frame has at most 24 colours, and a fade changes them a little at each step; the cache
   // spares most searches among the fixed colours.
   const TerminalColour key = Packed(colour) | (background ? 1U << 24 : 0U);
-  StandInCacheEntry& entry = stand_in_cache_[(key ^ (key >> 7) ^ (key >> 15)) % stand_in_cache_.size()];
+  StandInCacheEntry& entry =
+      stand_in_cache_[(key ^ (key >> 7) ^ (key >> 15)) % stand_in_cache_.size()];
   if (entry.valid && entry.key == key) return entry.index;
   std::uint8_t index = 0;
   if (colour_mode_ == ColourMode::kPalette256)
@@ -206,7 +207,8 @@ int TerminalRenderer::ComposeWanted(const Frame& frame, int cursor_cell,
     wanted.glyph = glyph_shows ? cell.ch : kBlank;
     wanted.foreground_matters = glyph_shows || i == cursor_cell;
     if (palette)
-      used |= (1U << wanted.background) | (wanted.foreground_matters ? 1U << wanted.foreground : 0U);
+      used |=
+          (1U << wanted.background) | (wanted.foreground_matters ? 1U << wanted.foreground : 0U);
 
     const ShownCell& shown = shown_[at];
     wanted.changed = shown.glyph != wanted.glyph || shown.background != wanted.background ||
@@ -222,8 +224,8 @@ namespace {
 
 // The colour that a terminal index stands for in palette mode: its text colour's DAC entry.
 std::uint32_t PaletteColourOf(const Frame& frame, int index) {
-  const Rgb8 colour = ToRgb8(
-      frame.dac[DacIndexForColour(AnsiToPcColour(static_cast<std::uint8_t>(index)))]);
+  const Rgb8 colour =
+      ToRgb8(frame.dac[DacIndexForColour(AnsiToPcColour(static_cast<std::uint8_t>(index)))]);
   return (std::uint32_t{colour.red} << 16) | (std::uint32_t{colour.green} << 8) | colour.blue;
 }
 
@@ -428,7 +430,8 @@ void TerminalRenderer::AppendGlyph(std::uint8_t glyph, OutputBuffer& out) {
     return;
   }
   const NarrowGlyph narrow = Cp437ToNarrow(glyph);
-  if (narrow.line_drawing != line_drawing_ && (narrow.line_drawing || DiffersInLineDrawing(narrow.byte))) {
+  if (narrow.line_drawing != line_drawing_ &&
+      (narrow.line_drawing || DiffersInLineDrawing(narrow.byte))) {
     out.Append(narrow.line_drawing ? kSelectLineDrawing : kSelectAscii);
     line_drawing_ = narrow.line_drawing;
   }
@@ -438,7 +441,8 @@ void TerminalRenderer::AppendGlyph(std::uint8_t glyph, OutputBuffer& out) {
 int TerminalRenderer::GlyphCost(std::uint8_t glyph, bool& line_drawing) const {
   if (character_set_ == CharacterSet::kUtf8) return static_cast<int>(Cp437ToUtf8(glyph).size());
   const NarrowGlyph narrow = Cp437ToNarrow(glyph);
-  if (narrow.line_drawing == line_drawing || !(narrow.line_drawing || DiffersInLineDrawing(narrow.byte)))
+  if (narrow.line_drawing == line_drawing ||
+      !(narrow.line_drawing || DiffersInLineDrawing(narrow.byte)))
     return 1;
   line_drawing = narrow.line_drawing;
   return 1 + static_cast<int>(kSelectAscii.size());

@@ -53,7 +53,8 @@ Rgb8 Xterm256Colour(std::uint8_t index) {
 std::uint8_t NearestXterm256(Rgb8 colour) {
   static const std::array<Oklab, kCount> candidates = [] {
     std::array<Oklab, kCount> all{};
-    for (int i = 0; i < kCount; ++i) all[static_cast<std::size_t>(i)] = ToOklab(Xterm256Rgb(kFirst + i));
+    for (int i = 0; i < kCount; ++i)
+      all[static_cast<std::size_t>(i)] = ToOklab(Xterm256Rgb(kFirst + i));
     return all;
   }();
   return static_cast<std::uint8_t>(kFirst + NearestOf(candidates, colour));
@@ -70,7 +71,8 @@ std::uint8_t NearestStandardColour(Rgb8 colour, int count) {
     for (std::size_t i = 0; i < 8; ++i) first[i] = all16[i];
     return first;
   }();
-  return static_cast<std::uint8_t>(count >= 16 ? NearestOf(all16, colour) : NearestOf(first8, colour));
+  return static_cast<std::uint8_t>(count >= 16 ? NearestOf(all16, colour)
+                                               : NearestOf(first8, colour));
 }
 
 }  // namespace ansicomic
