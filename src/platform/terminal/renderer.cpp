@@ -25,16 +25,8 @@ std::size_t CellIndex(int row, int column) {
   return static_cast<std::size_t>(row * kScreenColumns + column);
 }
 
-// The code page 437 bytes drawn as a space (00h and 20h), looked up once per cell.
-bool DrawnAsSpace(std::uint8_t byte) {
-  static const std::array<bool, 256> kSpaces = [] {
-    std::array<bool, 256> spaces{};
-    for (std::size_t i = 0; i < spaces.size(); ++i)
-      spaces[i] = Cp437ToUnicode(static_cast<std::uint8_t>(i)) == U' ';
-    return spaces;
-  }();
-  return kSpaces[byte];
-}
+// The code page 437 bytes drawn as a space: 00h and 20h (every other byte has a glyph).
+constexpr bool DrawnAsSpace(std::uint8_t byte) { return byte == 0x00 || byte == 0x20; }
 
 }  // namespace
 
@@ -182,6 +174,7 @@ void TerminalRenderer::MakeAttributeTable(const Frame& frame, bool blink_phase_o
     look.background = background_of[(attr >> 4) & 7];
     look.glyph_visible = (attr & 0x80) == 0 || blink_phase_on;
     look.foreground = look.glyph_visible ? foreground_of[attr & 15] : look.background;
+    look.glyph_shows = look.foreground != look.background;
   }
 }
 
@@ -202,8 +195,7 @@ int TerminalRenderer::ComposeWanted(const Frame& frame, int cursor_cell,
     WantedCell& wanted = wanted_[at];
     wanted.foreground = look.foreground;
     wanted.background = look.background;
-    const bool glyph_shows =
-        look.glyph_visible && look.foreground != look.background && !DrawnAsSpace(cell.ch);
+    const bool glyph_shows = look.glyph_shows && !DrawnAsSpace(cell.ch);
     wanted.glyph = glyph_shows ? cell.ch : kBlank;
     wanted.foreground_matters = glyph_shows || i == cursor_cell;
     if (palette)

@@ -89,6 +89,7 @@ class TerminalRenderer {
     TerminalColour foreground = 0;
     TerminalColour background = 0;
     bool glyph_visible = true;  // false in the off phase of a blinking attribute
+    bool glyph_shows = true;    // visible, and not in the colour of its own background
   };
   struct StandInCacheEntry {
     bool valid = false;
