@@ -22,9 +22,10 @@ bool Set(const char* variable) { return variable != nullptr && *variable != '\0'
 constexpr std::array<PaletteRepaint, 5> kRows = {{
     {"GNU screen", false, "check script: screen 4.9 in xterm drops OSC 4, both blocks stay red"},
     {"tmux", true, "check script: tmux 3.3a in xterm, the first block turns green too"},
-    {"Linux console", true,
-     "not run here: ESC ] P writes the console's colour map, which the VGA text mode and fbcon "
-     "show at once for every cell"},
+    {"Linux console", false,
+     "not run here; by the kernel's code: ESC ] P rewrites the console's colour map, which in VGA "
+     "text mode (the DAC) shows at once, but which fbcon on a true-colour framebuffer, today's "
+     "usual console, only uses for what it draws next"},
     {"VTE", true, "check script: GNOME Terminal 3.46 (VTE 0.70), the first block turns green"},
     {"xterm", true,
      "check script: xterm 379, the first block turns green; the Xvfb test screenshots a fade"},
