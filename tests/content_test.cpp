@@ -51,8 +51,7 @@ struct Fault {
 };
 
 const Fault kFaults[] = {
-    {"a page with one line slot too many",
-     [](auto& files) { files[0].lines.emplace_back(); },
+    {"a page with one line slot too many", [](auto& files) { files[0].lines.emplace_back(); },
      "logo-page.ans:26:1: 26 line slots (LF-separated), expected 25"},
     {"a line one byte longer than the art's",
      [](auto& files) { LineOf(files, "notes-picture.ans", 3) += 'x'; },
@@ -101,8 +100,7 @@ const Fault kFaults[] = {
        std::rotate(line.begin(), line.begin() + 2, line.begin() + 8);
      },
      "story-lines.txt:5:1: the speaker's name is right-aligned in 8 columns"},
-    {"a tally count changed",
-     [](auto& files) { LineOf(files, "story-lines.txt", 31)[11] = '9'; },
+    {"a tally count changed", [](auto& files) { LineOf(files, "story-lines.txt", 31)[11] = '9'; },
      "story-lines.txt:31:12: the counts must read 8, 4, 4, 2, 1"},
     {"a story line that is not plain ASCII",
      [](auto& files) { LineOf(files, "story-lines.txt", 2)[3] = '\x82'; },
@@ -119,7 +117,8 @@ TEST(ContentRules, FindEachFaultWhereItIs) {
                             [&](const ContentProblem& problem) {
                               return FormatProblem(problem).starts_with(fault.expected);
                             }))
-        << "expected " << fault.expected << "\ngot:\n" << Report(problems);
+        << "expected " << fault.expected << "\ngot:\n"
+        << Report(problems);
   }
 }
 

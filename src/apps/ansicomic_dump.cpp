@@ -113,7 +113,8 @@ int DumpShow() {
 // Prints every broken rule of the content files in `folder` as file:line:column: message.
 int CheckFolder(const std::string& folder) {
   const std::vector<ContentProblem> problems = CheckContent(ReadContentFolder(folder));
-  for (const ContentProblem& problem : problems) std::printf("%s\n", FormatProblem(problem).c_str());
+  for (const ContentProblem& problem : problems)
+    std::printf("%s\n", FormatProblem(problem).c_str());
   if (!problems.empty()) return 1;
   std::printf("%zu files in %s keep every rule\n", ContentFiles().size(), folder.c_str());
   return 0;
@@ -133,7 +134,7 @@ int main(int argc, char** argv) {
       if (!ParsePosition(arg.substr(5), x, y)) return Usage();
       at_given = true;
     } else if (arg == "--page" && i + 1 < argc) {
-      pages.push_back(argv[++i]);
+      pages.emplace_back(argv[++i]);
     } else if (arg.starts_with("--page=")) {
       pages.push_back(arg.substr(7));
     } else if (arg == "--show") {

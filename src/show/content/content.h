@@ -12,8 +12,8 @@ namespace ansicomic {
 enum class ContentKind : std::uint8_t { kTitlePage, kStoryPicture, kFinalPage, kStoryLines };
 
 struct ContentFile {
-  std::string_view name;                    // the file name without its extension
-  std::string_view file_name;               // "logo-page.ans"
+  std::string_view name;       // the file name without its extension
+  std::string_view file_name;  // "logo-page.ans"
   ContentKind kind;
   std::span<const std::string_view> lines;  // every line slot, empty ones included
 };

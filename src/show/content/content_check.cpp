@@ -107,27 +107,47 @@ struct PageRules {
 
 const PageRules kPageRules[] = {
     {"logo-page",
-     {50, 70, 74, 73, 73, 73, 73, 73, 73, 73, 73, 73, 76, 73, 73, 73, 73, 73, 74, 73, 52, 48, 0, 0, 0},
-     {0xD0, 0xD2, 0xCF, 0xFD, 0xF8}, {0xF8}, true},
+     {50, 70, 74, 73, 73, 73, 73, 73, 73, 73, 73, 73, 76,
+      73, 73, 73, 73, 73, 74, 73, 52, 48, 0,  0,  0},
+     {0xD0, 0xD2, 0xCF, 0xFD, 0xF8},
+     {0xF8},
+     true},
     {"title-card-1",
      {4, 0, 0, 0, 0, 0, 0, 0, 0, 0, 37, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0},
-     {}, {}, true},
+     {},
+     {},
+     true},
     {"title-card-2",
      {56, 60, 58, 58, 72, 75, 75, 75, 78, 60, 66, 59, 58, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0},
-     {0xD0, 0xD2, 0xCF, 0xFD, 0xF8}, {0xF8}, true},
+     {0xD0, 0xD2, 0xCF, 0xFD, 0xF8},
+     {0xF8},
+     true},
     {"title-card-3",
      {56, 60, 58, 58, 76, 78, 78, 78, 78, 48, 58, 67, 58, 14, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0},
-     {0xD0, 0xD2, 0xCF, 0xFD, 0xF8}, {0xF8}, true},
+     {0xD0, 0xD2, 0xCF, 0xFD, 0xF8},
+     {0xF8},
+     true},
     {"title-card-4",
      {56, 60, 58, 58, 68, 70, 70, 70, 73, 20, 66, 59, 58, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0},
-     {0xD0, 0xD2, 0xCF, 0xFD, 0xF8}, {0xF8}, true},
-    {"opening-picture", {0, 0, 0, 33, 43, 46, 47, 50, 52, 54, 56, 58, 59, 60, 0},
-     {0xD0}, {0xD0}, false},
-    {"notes-picture", {23, 29, 39, 52, 44, 62, 66, 61, 56, 38, 37, 35, 30, 5, 0},
-     {0xD0, 0xD2, 0xFD, 0xF8, 0x0E}, {0xD0, 0xD2, 0xFD, 0xF8, 0x0E}, true},
+     {0xD0, 0xD2, 0xCF, 0xFD, 0xF8},
+     {0xF8},
+     true},
+    {"opening-picture",
+     {0, 0, 0, 33, 43, 46, 47, 50, 52, 54, 56, 58, 59, 60, 0},
+     {0xD0},
+     {0xD0},
+     false},
+    {"notes-picture",
+     {23, 29, 39, 52, 44, 62, 66, 61, 56, 38, 37, 35, 30, 5, 0},
+     {0xD0, 0xD2, 0xFD, 0xF8, 0x0E},
+     {0xD0, 0xD2, 0xFD, 0xF8, 0x0E},
+     true},
     {"final-page",
-     {27, 26, 36, 65, 67, 67, 65, 67, 67, 67, 76, 36, 62, 62, 43, 43, 41, 33, 31, 38, 50, 28, 33, 0, 0},
-     {0xD0, 0xD2, 0xCF, 0xFD, 0x09}, {0xD0, 0xD2, 0xCF, 0xFD}, false},
+     {27, 26, 36, 65, 67, 67, 65, 67, 67, 67, 76, 36, 62,
+      62, 43, 43, 41, 33, 31, 38, 50, 28, 33, 0,  0},
+     {0xD0, 0xD2, 0xCF, 0xFD, 0x09},
+     {0xD0, 0xD2, 0xCF, 0xFD},
+     false},
 };
 
 // The 35 story lines: kinds, lengths, speakers.
@@ -139,25 +159,24 @@ struct LineRule {
 };
 
 const LineRule kLineRules[] = {
-    {kNarration, 65}, {kNarration, 61}, {kNarration, 60}, {kNarration, 7},
-    {kDialogue, 32, 1}, {kDialogue, 76, 2}, {kContinuation, 20}, {kDialogue, 76, 3},
-    {kContinuation, 23},
-    {kNarration, 70}, {kNarration, 26}, {kDialogue, 31, 1}, {kNarration, 75}, {kNarration, 74},
-    {kNarration, 16}, {kDialogue, 33, 1}, {kDialogue, 65, 3},
-    {kDialogue, 44, 2}, {kDialogue, 75, 1}, {kContinuation, 17}, {kDialogue, 71, 2},
-    {kContinuation, 37},
-    {kNarration, 56}, {kDialogue, 48, 1}, {kNarration, 74}, {kNarration, 30}, {kDialogue, 48, 4},
-    {kNarration, 41},
-    {kNarration, 51}, {kRule, 57}, {kTally, 12}, {kTally, 12}, {kTally, 12}, {kTally, 12},
-    {kTally, 12},
+    {kNarration, 65},    {kNarration, 61},    {kNarration, 60},    {kNarration, 7},
+    {kDialogue, 32, 1},  {kDialogue, 76, 2},  {kContinuation, 20}, {kDialogue, 76, 3},
+    {kContinuation, 23}, {kNarration, 70},    {kNarration, 26},    {kDialogue, 31, 1},
+    {kNarration, 75},    {kNarration, 74},    {kNarration, 16},    {kDialogue, 33, 1},
+    {kDialogue, 65, 3},  {kDialogue, 44, 2},  {kDialogue, 75, 1},  {kContinuation, 17},
+    {kDialogue, 71, 2},  {kContinuation, 37}, {kNarration, 56},    {kDialogue, 48, 1},
+    {kNarration, 74},    {kNarration, 30},    {kDialogue, 48, 4},  {kNarration, 41},
+    {kNarration, 51},    {kRule, 57},         {kTally, 12},        {kTally, 12},
+    {kTally, 12},        {kTally, 12},        {kTally, 12},
 };
 
 class Checker {
  public:
   explicit Checker(const std::vector<ContentText>& files) {
     for (const ContentFile& entry : ContentFiles()) {
-      const auto found = std::find_if(files.begin(), files.end(),
-                                      [&](const ContentText& text) { return text.entry == &entry; });
+      const auto found = std::find_if(files.begin(), files.end(), [&](const ContentText& text) {
+        return text.entry == &entry;
+      });
       if (found == files.end()) {
         problems_.push_back({std::string(entry.file_name), 1, 1, "the file is missing"});
         continue;
@@ -202,10 +221,10 @@ class Checker {
     CheckDrawing();
     CheckFinalPageTabs();
     CheckTitleCard3End();
-    std::stable_sort(problems_.begin(), problems_.end(),
-                     [](const ContentProblem& a, const ContentProblem& b) {
-                       return std::tie(a.path, a.line, a.column) < std::tie(b.path, b.line, b.column);
-                     });
+    std::stable_sort(
+        problems_.begin(), problems_.end(), [](const ContentProblem& a, const ContentProblem& b) {
+          return std::tie(a.path, a.line, a.column) < std::tie(b.path, b.line, b.column);
+        });
     return std::move(problems_);
   }
 
@@ -262,7 +281,8 @@ class Checker {
   void CheckFixedLines() {
     if (const ContentText* logo = Usable("logo-page")) {
       const auto& lines = logo->lines;
-      ExpectLine("logo-page", 13, Count(lines[12], 0xF8) >= 1, "the logo's signature mark F8h is missing");
+      ExpectLine("logo-page", 13, Count(lines[12], 0xF8) >= 1,
+                 "the logo's signature mark F8h is missing");
       ExpectLine("logo-page", 22,
                  lines[21] == kBold + "   " + kReset + kEsc + "[24C" + kBold +
                                   "vantor ascii presents..." + kReset,
@@ -270,7 +290,8 @@ class Checker {
                  "presents...ESC[0m");
       for (std::size_t n = 1; n <= 21; ++n)
         if (const std::size_t esc = lines[n - 1].find('\x1b'); esc != std::string::npos)
-          Report(*logo, static_cast<int>(n), Column(esc), "the logo itself has no escape sequences");
+          Report(*logo, static_cast<int>(n), Column(esc),
+                 "the logo itself has no escape sequences");
     }
     if (const std::string* line = Line("title-card-1", 1))
       ExpectLine("title-card-1", 1, *line == kReset, "the first line must be ESC[0m alone");
@@ -310,7 +331,8 @@ class Checker {
   void CheckNotes(const ContentText& notes) {
     const auto& lines = notes.lines;
     for (std::size_t n : {1, 4, 5, 6, 7, 8, 9, 10})
-      ExpectLine("notes-picture", n, lines[n - 1].rfind(kReset, 0) == 0, "the line must start with ESC[0m");
+      ExpectLine("notes-picture", n, lines[n - 1].rfind(kReset, 0) == 0,
+                 "the line must start with ESC[0m");
     for (std::size_t n : {11, 12, 13})
       ExpectLine("notes-picture", n, lines[n - 1].rfind(kEsc + "[37m", 0) == 0,
                  "the line must start with ESC[37m");
@@ -343,7 +365,7 @@ class Checker {
   }
 
   void CheckFinalLines(const ContentText& final_page) {
-    const std::map<std::size_t, std::size_t> leading_tabs = {{1, 5}, {2, 5}, {7, 1}, {17, 1},
+    const std::map<std::size_t, std::size_t> leading_tabs = {{1, 5},  {2, 5},  {7, 1},  {17, 1},
                                                              {18, 4}, {19, 4}, {21, 4}, {22, 4}};
     for (std::size_t n = 1; n <= 23; ++n) {
       const std::string& line = final_page.lines[n - 1];
@@ -354,7 +376,8 @@ class Checker {
         Report(final_page, static_cast<int>(n), 1,
                std::to_string(tabs == std::string::npos ? line.size() : tabs) +
                    " leading tabs, expected " + std::to_string(wanted));
-      const std::size_t stray = tabs == std::string::npos ? std::string::npos : line.find('\t', tabs);
+      const std::size_t stray =
+          tabs == std::string::npos ? std::string::npos : line.find('\t', tabs);
       if (stray != std::string::npos)
         Report(final_page, static_cast<int>(n), Column(stray), "tabs only as leading indentation");
     }
@@ -474,8 +497,8 @@ class Checker {
     if (WhereX() != x || WhereY() != y)
       Report(*drawing_, static_cast<int>(drawing_->lines.size()), 1,
              "drawn: the cursor ends at column " + std::to_string(WhereX()) + " of row " +
-                 std::to_string(WhereY()) + ", expected column " + std::to_string(x) +
-                 " of row " + std::to_string(y));
+                 std::to_string(WhereY()) + ", expected column " + std::to_string(x) + " of row " +
+                 std::to_string(y));
   }
 
   // Every page hands the next one light grey on black, bold, blink and reverse off, and no
@@ -525,8 +548,9 @@ class Checker {
       int caption_row, caption_from, caption_to;
     };
     bool framed = true;
-    for (const Framed& card : {Framed{"title-card-2", 11, 36, 42}, Framed{"title-card-3", 12, 36, 42},
-                               Framed{"title-card-4", 11, 34, 45}}) {
+    for (const Framed& card :
+         {Framed{"title-card-2", 11, 36, 42}, Framed{"title-card-3", 12, 36, 42},
+          Framed{"title-card-4", 11, 34, 45}}) {
       if (!Draw(card.name)) {
         framed = false;
         continue;
@@ -599,8 +623,9 @@ class Checker {
       const ContentText& card = *Usable(cards[i]);
       const std::string& caption = captions[i];
       if (caption.size() != lengths[i])
-        Report(card, rows[i], 1, "the caption has " + std::to_string(caption.size()) +
-                                     " characters, expected " + std::to_string(lengths[i]));
+        Report(card, rows[i], 1,
+               "the caption has " + std::to_string(caption.size()) + " characters, expected " +
+                   std::to_string(lengths[i]));
       if (caption != Lower(caption)) Report(card, rows[i], 1, "captions are lower case");
     }
     if (captions.front().substr(captions.front().size() - 2) != "..")
@@ -612,8 +637,8 @@ class Checker {
   void CheckFinalPageTabs() {
     StartConsole();
     if (!Draw("final-page")) return;
-    const std::map<int, int> first_byte_column = {{1, 40}, {2, 40}, {18, 32}, {19, 32},
-                                                  {21, 32}, {22, 32}, {7, 8}, {17, 8}};
+    const std::map<int, int> first_byte_column = {{1, 40},  {2, 40},  {18, 32}, {19, 32},
+                                                  {21, 32}, {22, 32}, {7, 8},   {17, 8}};
     for (const auto& [row, column] : first_byte_column) {
       const std::string& line = drawing_->lines[static_cast<std::size_t>(row) - 1];
       const std::size_t first_at = line.find_first_not_of('\t');
@@ -622,8 +647,8 @@ class Checker {
       bool blank_before = true;
       for (int c = 1; c < column; ++c) blank_before &= At(c, row).ch == ' ';
       if (At(column, row).ch != first || !blank_before)
-        OnScreen(row, "the tabs must bring the line's first byte to column " +
-                          std::to_string(column));
+        OnScreen(row,
+                 "the tabs must bring the line's first byte to column " + std::to_string(column));
     }
   }
 
@@ -678,7 +703,8 @@ class Checker {
           if (line[10] == ' ') problem(10, "the words start in column 11");
           auto [it, fresh] = speaker_names.emplace(rule.speaker, name);
           if (it->second != name)
-            problem(0, "speaker " + std::to_string(rule.speaker) + " keeps one name: " + it->second);
+            problem(0,
+                    "speaker " + std::to_string(rule.speaker) + " keeps one name: " + it->second);
           break;
         }
         case kContinuation:
@@ -695,8 +721,7 @@ class Checker {
           tally_names.push_back(line.substr(0, 8));
           break;
         }
-        case kRule:
-          break;
+        case kRule: break;
       }
     }
     CheckTally(text, speaker_names, tally_names);
@@ -764,7 +789,8 @@ std::vector<ContentText> ReadContentFolder(const std::string& folder) {
     ContentText text{&entry, folder + "/" + std::string(entry.file_name), {}, true};
     std::ifstream in(text.path, std::ios::binary);
     if (in.is_open()) {
-      const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+      const std::string bytes((std::istreambuf_iterator<char>(in)),
+                              std::istreambuf_iterator<char>());
       text.lines = SplitLines(bytes);
       text.readable = !in.bad();
     } else {

@@ -57,8 +57,8 @@ const Kind* FindKind(const std::string& name) {
 bool ValidName(const std::string& name) {
   if (name.empty() || !std::islower(static_cast<unsigned char>(name[0]))) return false;
   for (char ch : name)
-    if (!std::islower(static_cast<unsigned char>(ch)) && !std::isdigit(static_cast<unsigned char>(ch)) &&
-        ch != '-')
+    if (!std::islower(static_cast<unsigned char>(ch)) &&
+        !std::isdigit(static_cast<unsigned char>(ch)) && ch != '-')
       return false;
   return name.back() != '-';
 }
@@ -170,7 +170,8 @@ std::string Header(const std::vector<Entry>& entries) {
   std::size_t title_pages = 0;
   for (const Entry& entry : entries) {
     if (entry.kind->slots == 0)
-      out << "// The " << entry.slots - 1 << " lines; the file's last slot is the empty one after "
+      out << "// The " << entry.slots - 1
+          << " lines; the file's last slot is the empty one after "
              "the final LF.\n"
           << "inline constexpr std::size_t kStoryLineCount = " << entry.slots - 1 << ";\n"
           << "using StoryLineTable = std::array<ShortString, kStoryLineCount>;\n";
@@ -198,7 +199,8 @@ std::string Source(const std::vector<Entry>& entries, const std::string& header_
   out << kGenerated << "#include \"show/content/" << header_name << "\"\n\n"
       << "#include <string_view>\n#include <tuple>\n\n"
          "namespace ansicomic {\n\n";
-  for (const Entry& entry : entries) out << entry.kind->type << " " << CamelCase(entry.name) << ";\n";
+  for (const Entry& entry : entries)
+    out << entry.kind->type << " " << CamelCase(entry.name) << ";\n";
   out << "\nnamespace {\n\nusing namespace std::string_view_literals;\n\n";
   for (std::size_t f = 0; f < entries.size(); ++f) {
     const Entry& entry = entries[f];
@@ -224,7 +226,8 @@ std::string Source(const std::vector<Entry>& entries, const std::string& header_
         << (type == "StoryPicture" ? "&" + object : "nullptr") << "},\n";
   }
   out << "};\n\n}  // namespace\n\n";
-  out << "const std::array<const ScreenPage*, std::tuple_size_v<decltype(kTitlePages)>> kTitlePages = {";
+  out << "const std::array<const ScreenPage*, std::tuple_size_v<decltype(kTitlePages)>> "
+         "kTitlePages = {";
   const char* separator = "";
   for (const Entry& entry : entries)
     if (std::string(entry.kind->manifest_name) == "title-page") {
@@ -257,5 +260,6 @@ int main(int argc, char** argv) {
     if (!ReadContent(argv[2], entry)) return 1;
   const std::string header_path = argv[4];
   const std::string header_name = header_path.substr(header_path.find_last_of('/') + 1);
-  return Write(header_path, Header(entries)) && Write(argv[3], Source(entries, header_name)) ? 0 : 1;
+  return Write(header_path, Header(entries)) && Write(argv[3], Source(entries, header_name)) ? 0
+                                                                                             : 1;
 }
