@@ -74,7 +74,7 @@ std::vector<Sequence> Sequences(const std::string& line) {
 
 bool IsAllowedSequence(const std::string& sequence) {
   static const std::set<std::string> kSgr = {"0m", "1m", "33m", "37m", "1;34m"};
-  if (kSgr.count(sequence)) return true;
+  if (kSgr.contains(sequence)) return true;
   if (sequence.size() >= 2 && sequence.back() == 'C') {
     const std::string digits = sequence.substr(0, sequence.size() - 1);
     return std::all_of(digits.begin(), digits.end(), [](char c) { return std::isdigit(c); });
@@ -86,7 +86,7 @@ bool IsAllowedSequence(const std::string& sequence) {
 std::vector<std::pair<std::size_t, unsigned char>> SpecialBytes(const std::string& line) {
   std::vector<std::pair<std::size_t, unsigned char>> bytes;
   for (std::size_t i = 0; i < line.size(); ++i) {
-    const unsigned char ch = static_cast<unsigned char>(line[i]);
+    const auto ch = static_cast<unsigned char>(line[i]);
     if (ch == 0x1b) {
       while (i < line.size() && !std::isalpha(static_cast<unsigned char>(line[i + 1]))) ++i;
       ++i;
@@ -210,8 +210,9 @@ class Checker {
         CheckStoryLines(*text);
         continue;
       }
-      const auto rules = std::find_if(std::begin(kPageRules), std::end(kPageRules),
-                                      [&](const PageRules& r) { return r.name == entry.name; });
+      const auto* const rules =
+          std::find_if(std::begin(kPageRules), std::end(kPageRules),
+                       [&](const PageRules& r) { return r.name == entry.name; });
       if (rules == std::end(kPageRules))
         Report(*text, 1, 1, "no rules for this page: give it its rules in content_check.cpp");
       else
@@ -257,13 +258,14 @@ class Checker {
                  "ESC[" + sequence.text + " is none of ESC[0m, 1m, 33m, 37m, 1;34m and ESC[nC");
       }
       for (const auto& [at, byte] : SpecialBytes(line)) {
-        if (!rules.allowed_special.count(byte))
+        if (!rules.allowed_special.contains(byte))
           Report(text, number, Column(at), "byte " + Hex(byte) + " does not belong in this file");
         seen.insert(byte);
       }
     }
     for (unsigned char byte : rules.required_special)
-      if (!seen.count(byte)) Report(text, 1, 1, "byte " + Hex(byte) + " is missing from the file");
+      if (!seen.contains(byte))
+        Report(text, 1, 1, "byte " + Hex(byte) + " is missing from the file");
   }
 
   // --- lines that other lines or the show depend on ------------------------------------------
@@ -300,7 +302,7 @@ class Checker {
     const ContentText* card3 = Usable("title-card-3");
     const ContentText* card4 = Usable("title-card-4");
     if (card2 && card3 && card4) {
-      for (std::size_t n : {1, 2, 3, 4, 13}) {
+      for (std::size_t n : {1u, 2u, 3u, 4u, 13u}) {
         ExpectLine("title-card-3", n, card3->lines[n - 1] == card2->lines[n - 1],
                    "frame line " + std::to_string(n) + " differs from title-card-2's");
         ExpectLine("title-card-4", n, card4->lines[n - 1] == card2->lines[n - 1],
@@ -330,16 +332,16 @@ class Checker {
 
   void CheckNotes(const ContentText& notes) {
     const auto& lines = notes.lines;
-    for (std::size_t n : {1, 4, 5, 6, 7, 8, 9, 10})
+    for (std::size_t n : {1u, 4u, 5u, 6u, 7u, 8u, 9u, 10u})
       ExpectLine("notes-picture", n, lines[n - 1].rfind(kReset, 0) == 0,
                  "the line must start with ESC[0m");
-    for (std::size_t n : {11, 12, 13})
+    for (std::size_t n : {11u, 12u, 13u})
       ExpectLine("notes-picture", n, lines[n - 1].rfind(kEsc + "[37m", 0) == 0,
                  "the line must start with ESC[37m");
     ExpectLine("notes-picture", 14, lines[13] == kEsc + "[37m", "the line must be ESC[37m alone");
     ExpectLine("notes-picture", 7, lines[6].find(kBold + "-" + kReset) != std::string::npos,
                "the bright dash ESC[1m-ESC[0m is missing");
-    for (std::size_t n : {4, 6, 7, 8, 9}) {
+    for (std::size_t n : {4u, 6u, 7u, 8u, 9u}) {
       const std::size_t note = lines[n - 1].find(kEsc + "[1;34m");
       if (note == std::string::npos) {
         Report(notes, static_cast<int>(n), 1, "a light-blue note (ESC[1;34m) belongs on this line");
@@ -485,7 +487,7 @@ class Checker {
     for (int row = 1; row <= kScreenRows; ++row)
       for (int column = 1; column <= kScreenColumns; ++column) {
         const Cell cell = At(column, row);
-        if (cell.ch != ' ' && !allowed.count(cell.attr)) {
+        if (cell.ch != ' ' && !allowed.contains(cell.attr)) {
           OnScreen(row, "column " + std::to_string(column) + " has attribute " + Hex(cell.attr) +
                             ", which the page does not use");
           return;
@@ -643,7 +645,7 @@ class Checker {
       const std::string& line = drawing_->lines[static_cast<std::size_t>(row) - 1];
       const std::size_t first_at = line.find_first_not_of('\t');
       if (first_at == std::string::npos) continue;  // reported with the tabs
-      const unsigned char first = static_cast<unsigned char>(line[first_at]);
+      const auto first = static_cast<unsigned char>(line[first_at]);
       bool blank_before = true;
       for (int c = 1; c < column; ++c) blank_before &= At(c, row).ch == ' ';
       if (At(column, row).ch != first || !blank_before)

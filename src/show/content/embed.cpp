@@ -143,7 +143,8 @@ bool ReadContent(const std::string& folder, Entry& entry) {
 // three-digit octal escape (which, unlike \x, never swallows the characters after it).
 std::string Literal(const std::string& bytes) {
   std::string out = "\"";
-  for (unsigned char ch : bytes) {
+  for (const char byte : bytes) {
+    const auto ch = static_cast<unsigned char>(byte);
     if (ch >= 0x20 && ch < 0x7F && ch != '"' && ch != '\\' && ch != '?') {
       out += static_cast<char>(ch);
     } else {
