@@ -38,7 +38,9 @@ std::vector<ContentText> EmbeddedContent();
 std::vector<ContentText> ReadContentFolder(const std::string& folder);
 
 // Every broken rule of `files`, in file and line order. A file that is missing from `files`,
-// unreadable, or has the wrong number of line slots has only that reported.
+// unreadable, or has the wrong number of line slots has only that reported. The pages are drawn
+// on the console, which this starts afresh on a platform of its own: call ConsoleInit again
+// before using the console afterwards.
 std::vector<ContentProblem> CheckContent(const std::vector<ContentText>& files);
 
 }  // namespace ansicomic
