@@ -30,9 +30,9 @@ constexpr TerminfoTraits kScreen256{true, 256, false, true, false};
 constexpr TerminfoTraits kLinux{true, 8, true, false, false};
 constexpr TerminfoTraits kNoAlternateScreen{true, 256, true, false, false};
 
-TerminalEnvironment Env(const char* term, const char* colorterm = nullptr, const char* sty = nullptr,
-                        const char* tmux = nullptr, const char* xterm = nullptr,
-                        const char* vte = nullptr) {
+TerminalEnvironment Env(const char* term, const char* colorterm = nullptr,
+                        const char* sty = nullptr, const char* tmux = nullptr,
+                        const char* xterm = nullptr, const char* vte = nullptr) {
   return {term, colorterm, sty, tmux, xterm, vte};
 }
 
@@ -59,16 +59,17 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(
         SetupCase{"XtermRepaints", Env("xterm-256color", nullptr, nullptr, nullptr, "XTerm(379)"),
                   kXterm256, ColourChoice::kAuto, ColourMode::kPalette},
-        SetupCase{"VteRepaints", Env("xterm-256color", "truecolor", nullptr, nullptr, nullptr, "7006"),
-                  kXterm256, ColourChoice::kAuto, ColourMode::kPalette},
+        SetupCase{"VteRepaints",
+                  Env("xterm-256color", "truecolor", nullptr, nullptr, nullptr, "7006"), kXterm256,
+                  ColourChoice::kAuto, ColourMode::kPalette},
         SetupCase{"LinuxConsoleHasItsOwnSequences", Env("linux"), kLinux, ColourChoice::kPalette,
                   ColourMode::kPalette, PaletteDialect::kLinuxConsole, true},
         SetupCase{"LinuxConsoleNotKnownToRepaint", Env("linux"), kLinux, ColourChoice::kAuto,
                   ColourMode::kStandard16, PaletteDialect::kOsc4, true},
         SetupCase{"TmuxRepaints", Env("tmux-256color", nullptr, nullptr, "/tmp/tmux-0/default,1,0"),
                   kXterm256, ColourChoice::kAuto, ColourMode::kPalette},
-        SetupCase{"TmuxCallingItselfScreen", Env("screen", nullptr, nullptr, "/tmp/t,1,0"),
-                  kScreen, ColourChoice::kAuto, ColourMode::kPalette},
+        SetupCase{"TmuxCallingItselfScreen", Env("screen", nullptr, nullptr, "/tmp/t,1,0"), kScreen,
+                  ColourChoice::kAuto, ColourMode::kPalette},
         // Inside GNU screen the outer xterm's variables leak in; screen passes no OSC 4.
         SetupCase{"ScreenInXtermTrustsScreensTerminfo",
                   Env("screen", "truecolor", "1.pts-0.host", nullptr, "XTerm(379)"), kScreen,
@@ -78,8 +79,8 @@ INSTANTIATE_TEST_SUITE_P(
                   true},
         SetupCase{"UnknownEmulatorAnnouncingTrueColour", Env("xterm-256color", "truecolor"),
                   kXterm256, ColourChoice::kAuto, ColourMode::kTrueColour},
-        SetupCase{"DirectColourInTerminfo", Env("xterm-direct"), kXtermDirect,
-                  ColourChoice::kAuto, ColourMode::kTrueColour},
+        SetupCase{"DirectColourInTerminfo", Env("xterm-direct"), kXtermDirect, ColourChoice::kAuto,
+                  ColourMode::kTrueColour},
         SetupCase{"UnknownEmulator256", Env("xterm-256color"), kXterm256, ColourChoice::kAuto,
                   ColourMode::kPalette256},
         SetupCase{"NoAlternateScreen", Env("xterm-256color"), kNoAlternateScreen,
@@ -93,10 +94,12 @@ INSTANTIATE_TEST_SUITE_P(
     [](const auto& test) { return std::string(test.param.name); });
 
 TEST(TerminalSetup, TheLocaleChoosesTheCharacterSet) {
-  EXPECT_EQ(ChooseTerminalSetup(ColourChoice::kAuto, Env("xterm"), kXterm256, true).render.character_set,
-            CharacterSet::kUtf8);
-  EXPECT_EQ(ChooseTerminalSetup(ColourChoice::kAuto, Env("xterm"), kXterm256, false).render.character_set,
-            CharacterSet::kAscii);
+  EXPECT_EQ(
+      ChooseTerminalSetup(ColourChoice::kAuto, Env("xterm"), kXterm256, true).render.character_set,
+      CharacterSet::kUtf8);
+  EXPECT_EQ(
+      ChooseTerminalSetup(ColourChoice::kAuto, Env("xterm"), kXterm256, false).render.character_set,
+      CharacterSet::kAscii);
 }
 
 TEST(TerminalSetup, ColoursOptionValues) {

@@ -1,8 +1,7 @@
 // A real terminal emulator for tests: libvterm's screen, fed the bytes our terminal code writes,
 // read back cell by cell. Its default colours are odd values that nothing draws on purpose, so
-// a cell left in the default colours never passes for black. It also takes palette changes as
-// xterm does, OSC 4 (index;rgb:rr/gg/bb pairs) and OSC 104 (all entries back to their
-// defaults), which libvterm leaves to its user: cells drawn in an index show the new colour.
+// a cell left in the default colours never passes for black. It takes palette changes (OSC 4,
+// OSC 104) as xterm does.
 #pragma once
 
 #include <vterm.h>
@@ -14,6 +13,7 @@
 #include <string_view>
 
 #include "video/colour.h"
+#include "vterm_palette.h"
 
 namespace ansicomic::testing {
 
@@ -45,15 +45,11 @@ class VtermTerminal {
     vterm_color_rgb(&background, kDefaultBackground.red, kDefaultBackground.green,
                     kDefaultBackground.blue);
     vterm_state_set_default_colors(state_, &foreground, &background);
-    for (int index = 0; index < 16; ++index)
-      vterm_state_get_palette_color(state_, index,
-                                    &default_palette_[static_cast<std::size_t>(index)]);
-    fallbacks_.osc = &VtermTerminal::Osc;
-    vterm_screen_set_unrecognised_fallbacks(screen_, &fallbacks_, this);
+    palette_.Attach(screen_, state_);
   }
 
-  int PaletteChanges() const { return palette_changes_; }
-  int PaletteResets() const { return palette_resets_; }
+  int PaletteChanges() const { return palette_.Changes(); }
+  int PaletteResets() const { return palette_.Resets(); }
 
   void Feed(std::string_view bytes) {
     if (!bytes.empty()) vterm_input_write(vterm_.get(), bytes.data(), bytes.size());
@@ -101,42 +97,7 @@ class VtermTerminal {
     return 1;
   }
 
-  static int Osc(const char* command, size_t length, void* user) {
-    auto& self = *static_cast<VtermTerminal*>(user);
-    const std::string text(command, length);
-    if (text == "104") {
-      ++self.palette_resets_;
-      for (int index = 0; index < 16; ++index)
-        vterm_state_set_palette_color(self.state_, index,
-                                      &self.default_palette_[static_cast<std::size_t>(index)]);
-      return 1;
-    }
-    if (text.rfind("4;", 0) != 0) return 0;
-    std::size_t at = 2;
-    while (at < text.size()) {
-      int index = 0;
-      unsigned red = 0;
-      unsigned green = 0;
-      unsigned blue = 0;
-      int used = 0;
-      if (std::sscanf(text.c_str() + at, "%d;rgb:%2x/%2x/%2x%n", &index, &red, &green, &blue,
-                      &used) != 4 ||
-          index < 0 || index > 255)
-        return 1;  // as xterm, which ignores what it cannot parse
-      VTermColor colour;
-      vterm_color_rgb(&colour, static_cast<uint8_t>(red), static_cast<uint8_t>(green),
-                      static_cast<uint8_t>(blue));
-      vterm_state_set_palette_color(self.state_, index, &colour);
-      ++self.palette_changes_;
-      at += static_cast<std::size_t>(used) + 1;  // and the ';' before the next pair
-    }
-    return 1;
-  }
-
-  std::array<VTermColor, 16> default_palette_{};
-  VTermParserCallbacks fallbacks_{};
-  int palette_changes_ = 0;
-  int palette_resets_ = 0;
+  VtermPalette palette_;
   std::unique_ptr<VTerm, decltype(&vterm_free)> vterm_;
   VTermScreen* screen_ = nullptr;
   VTermState* state_ = nullptr;

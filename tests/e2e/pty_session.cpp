@@ -117,6 +117,7 @@ PtySession::PtySession(const PtyOptions& options) : columns_(options.columns), r
   vterm_screen_set_callbacks(screen_, &kCallbacks, this);
   vterm_screen_enable_altscreen(screen_, 1);
   vterm_screen_reset(screen_, 1);
+  palette_.Attach(screen_, vterm_obtain_state(vterm_));
   Spawn(options);
 }
 

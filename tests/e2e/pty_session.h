@@ -1,6 +1,7 @@
 // A program run in a pseudo-terminal, as a user runs it from a shell, and what that terminal
-// shows, read through libvterm. The end-to-end tests and the timing benchmark drive `ansicomic`
-// with it: they read the screen, press keys, send signals and resize the window.
+// shows, read through libvterm, which takes palette changes (OSC 4 and 104) as xterm does. The
+// end-to-end tests and the timing benchmark drive `ansicomic` with it: they read the screen, press
+// keys, send signals and resize the window.
 //
 // The program runs as a shell's foreground job: a small session leader process (the "shell")
 // owns the terminal, the program has a process group of its own in the foreground, and the
@@ -17,6 +18,8 @@
 #include <string_view>
 #include <utility>
 #include <vector>
+
+#include "tests/vterm_palette.h"
 
 namespace ansicomic::testing {
 
@@ -103,6 +106,7 @@ class PtySession {
   std::chrono::steady_clock::time_point ended_at_{};
   std::string piped_output_;
   std::string output_;
+  VtermPalette palette_;  // the terminal repaints on palette changes, as xterm does
 };
 
 // Equal in the settings that a full-screen program changes and must give back.

@@ -385,6 +385,29 @@ TEST_P(PaletteModeEnd, GivesThePaletteBack) {
   ExpectTerminalRestored(session);
 }
 
+// Ctrl-Z gives the palette back before the stop, and the next picture sets it again.
+TEST(PaletteMode, SuspendGivesThePaletteBackAndResumeSetsItAgain) {
+  PtyOptions options = ShowOptions();
+  options.argv.push_back("--colours=palette");
+  PtySession session(options);
+  ASSERT_TRUE(WaitForHeldPicture(session));
+  session.Type("\x1a");
+  ASSERT_TRUE(session.PumpUntil([&] { return session.Stopped(); }, 5s));
+  session.Pump(100ms);
+  const std::size_t stopped_at = session.Output().size();
+  const std::string tail =
+      session.Output().substr(stopped_at - std::min<std::size_t>(stopped_at, 64));
+  EXPECT_NE(tail.find("\x1b]104\x1b\\"), std::string::npos) << tail;
+  session.Signal(SIGCONT);
+  ASSERT_TRUE(session.PumpUntil(
+      [&] { return session.Output().find("\x1b]4;", stopped_at) != std::string::npos; }, 5s))
+      << "the palette was not set again";
+  session.Type("\x03");
+  ASSERT_TRUE(WaitForEnd(session));
+  EXPECT_EQ(session.ExitCode(), 255);
+  ExpectTerminalRestored(session);
+}
+
 INSTANTIATE_TEST_SUITE_P(Endings, PaletteModeEnd,
                          ::testing::Values(PaletteEndCase{"Normal", Ending::kNormal},
                                            PaletteEndCase{"Break", Ending::kBreak},
