@@ -20,16 +20,25 @@ bool Set(const char* variable) { return variable != nullptr && *variable != '\0'
 // tools/palette-repaint-check.sh draws a block in colour 1, sets entry 1 to green with OSC 4 and
 // draws a second block, then takes a screenshot under Xvfb; docs/terminals.md has the results.
 constexpr std::array<PaletteRepaint, 5> kRows = {{
-    {"GNU screen", false, "check script: screen 4.9 in xterm drops OSC 4, both blocks stay red"},
-    {"tmux", true, "check script: tmux 3.3a in xterm, the first block turns green too"},
-    {"Linux console", false,
+    {TerminalKind::kGnuScreen, "GNU screen", false,
+     "check script: screen 4.9 in xterm drops OSC 4, both blocks stay red"},
+    {TerminalKind::kTmux, "tmux", true,
+     "check script: tmux 3.3a in xterm, the first block turns green too"},
+    {TerminalKind::kLinuxConsole, "Linux console", false,
      "not run here; by the kernel's code: ESC ] P rewrites the console's colour map, which in VGA "
      "text mode (the DAC) shows at once, but which fbcon on a true-colour framebuffer, today's "
      "usual console, only uses for what it draws next"},
-    {"VTE", true, "check script: GNOME Terminal 3.46 (VTE 0.70), the first block turns green"},
-    {"xterm", true,
+    {TerminalKind::kVte, "VTE", true,
+     "check script: GNOME Terminal 3.46 (VTE 0.70), the first block turns green"},
+    {TerminalKind::kXterm, "xterm", true,
      "check script: xterm 379, the first block turns green; the Xvfb test screenshots a fade"},
 }};
+
+const PaletteRepaint* Row(TerminalKind kind) {
+  for (const PaletteRepaint& row : kRows)
+    if (row.kind == kind) return &row;
+  return nullptr;
+}
 
 }  // namespace
 
@@ -38,13 +47,14 @@ const std::span<const PaletteRepaint> kPaletteRepaint = kRows;
 const PaletteRepaint* RecogniseTerminal(const TerminalEnvironment& env) {
   if (Set(env.sty) || StartsWith(env.term, "screen")) {
     // tmux also calls itself screen in older setups; its own variable tells.
-    if (!Set(env.sty) && Set(env.tmux)) return &kRows[1];
-    return &kRows[0];
+    if (!Set(env.sty) && Set(env.tmux)) return Row(TerminalKind::kTmux);
+    return Row(TerminalKind::kGnuScreen);
   }
-  if (Set(env.tmux) || StartsWith(env.term, "tmux")) return &kRows[1];
-  if (env.term != nullptr && std::string_view(env.term) == "linux") return &kRows[2];
-  if (Set(env.vte_version)) return &kRows[3];
-  if (Set(env.xterm_version)) return &kRows[4];
+  if (Set(env.tmux) || StartsWith(env.term, "tmux")) return Row(TerminalKind::kTmux);
+  if (env.term != nullptr && std::string_view(env.term) == "linux")
+    return Row(TerminalKind::kLinuxConsole);
+  if (Set(env.vte_version)) return Row(TerminalKind::kVte);
+  if (Set(env.xterm_version)) return Row(TerminalKind::kXterm);
   return nullptr;
 }
 
@@ -82,8 +92,8 @@ TerminalSetup ChooseTerminalSetup(ColourChoice choice, const TerminalEnvironment
   TerminalSetup setup;
   RenderOptions& render = setup.render;
   const PaletteRepaint* known = RecogniseTerminal(env);
-  const bool inside_screen = known == &kRows[0];
-  const bool linux_console = known == &kRows[2];
+  const bool inside_screen = known != nullptr && known->kind == TerminalKind::kGnuScreen;
+  const bool linux_console = known != nullptr && known->kind == TerminalKind::kLinuxConsole;
   render.character_set = utf8_locale ? CharacterSet::kUtf8 : CharacterSet::kAscii;
   render.back_colour_erase = terminfo.back_colour_erase;
   render.palette_dialect = linux_console ? PaletteDialect::kLinuxConsole : PaletteDialect::kOsc4;

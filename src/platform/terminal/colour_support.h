@@ -7,6 +7,7 @@
 // that were tried, recognised by what they put in the environment.
 #pragma once
 
+#include <cstdint>
 #include <optional>
 #include <span>
 #include <string_view>
@@ -25,8 +26,11 @@ struct TerminalEnvironment {
   const char* vte_version = nullptr;    // set by VTE terminals (GNOME Terminal, Tilix, ...)
 };
 
+enum class TerminalKind : std::uint8_t { kGnuScreen, kTmux, kLinuxConsole, kVte, kXterm };
+
 // One terminal and whether it repaints on a palette change.
 struct PaletteRepaint {
+  TerminalKind kind;
   std::string_view terminal;
   bool repaints;
   std::string_view found_out;  // how that was established
