@@ -859,9 +859,10 @@ TEST_P(FadeHues, EveryFadeStepOfTheShowsPaletteKeepsItsHue) {
     for (int level = 0; level <= 100; ++level) {
       auto scaled = [&](std::uint8_t v) { return static_cast<std::uint8_t>(v * level / 100); };
       const Rgb8 colour = ToRgb8(DacEntry{scaled(base.red), scaled(base.green), scaled(base.blue)});
+      const int standard = std::string_view(GetParam().name) == "Standard8" ? 8 : 16;
       const Rgb8 stand_in = GetParam().mode == ColourMode::kPalette256
                                 ? Xterm256Colour(NearestXterm256(colour))
-                                : Xterm256Colour(NearestStandardColour(colour, 16));
+                                : Xterm256Colour(NearestStandardColour(colour, standard));
       EXPECT_LE(HueDifference(ToOklab(colour), ToOklab(stand_in)), GetParam().hue_bound)
           << "colour " << int{number} << " at level " << level << ": " << Describe(colour)
           << " shown as " << Describe(stand_in);
@@ -869,11 +870,12 @@ TEST_P(FadeHues, EveryFadeStepOfTheShowsPaletteKeepsItsHue) {
   }
 }
 
-INSTANTIATE_TEST_SUITE_P(Modes, FadeHues,
-                         ::testing::Values(StandInCase{"Xterm256", ColourMode::kPalette256, 0.045F},
-                                           StandInCase{"Standard16", ColourMode::kStandard16,
-                                                       0.06F}),
-                         [](const auto& test) { return std::string(test.param.name); });
+INSTANTIATE_TEST_SUITE_P(
+    Modes, FadeHues,
+    ::testing::Values(StandInCase{"Xterm256", ColourMode::kPalette256, 0.045F},
+                      StandInCase{"Standard16", ColourMode::kStandard16, 0.045F},
+                      StandInCase{"Standard8", ColourMode::kStandard16, 0.065F}),
+    [](const auto& test) { return std::string(test.param.name); });
 
 TEST(NearestXterm256, GreysStayGreyAndFullColoursAreTheirOwnNearest) {
   for (int v = 0; v < 256; v += 5) {
@@ -885,6 +887,16 @@ TEST(NearestXterm256, GreysStayGreyAndFullColoursAreTheirOwnNearest) {
     EXPECT_EQ(NearestXterm256(entry.colour), entry.index) << Describe(entry.colour);
   for (std::uint8_t index = 0; index < 16; ++index)
     EXPECT_EQ(NearestStandardColour(Xterm256Colour(index), 16), index);
+  // Greys among the standard colours too, on a terminal of 16 colours and of 8: black, the two
+  // greys and white, never brown or blue.
+  for (int count : {8, 16}) {
+    for (int v = 0; v < 256; v += 3) {
+      const auto level = static_cast<std::uint8_t>(v);
+      const std::uint8_t index = NearestStandardColour(Rgb8{level, level, level}, count);
+      EXPECT_TRUE(index == 0 || index == 7 || index == 8 || index == 15)
+          << v << " -> " << int{index} << " of " << count;
+    }
+  }
 }
 
 }  // namespace

@@ -22,7 +22,9 @@ const std::array<float, 256>& LinearLight() {
 
 float Chroma(Oklab colour) { return std::hypot(colour.a, colour.b); }
 
-constexpr float kHueWeight = 4.0F;  // on squares: twice the weight on the distance
+constexpr float kHueWeight = 4.0F;    // on squares: twice the weight on the distance
+constexpr float kGreyChroma = 0.03F;  // below it a colour shows no hue to speak of
+constexpr float kMostHueAngle = 30.0F * 3.14159265F / 180.0F;
 
 }  // namespace
 
@@ -46,6 +48,14 @@ float HueDifference(Oklab x, Oklab y) {
   const float dc = Chroma(x) - Chroma(y);
   const float squared = da * da + db * db - dc * dc;
   return squared > 0 ? std::sqrt(squared) : 0.0F;
+}
+
+bool KeepsHue(Oklab colour, Oklab stand_in) {
+  if (Chroma(stand_in) < kGreyChroma) return true;
+  if (Chroma(colour) < kGreyChroma) return false;
+  float angle = std::fabs(std::atan2(colour.b, colour.a) - std::atan2(stand_in.b, stand_in.a));
+  if (angle > 3.14159265F) angle = 2 * 3.14159265F - angle;
+  return angle <= kMostHueAngle;
 }
 
 float StandInDistance(Oklab x, Oklab y) {

@@ -21,6 +21,10 @@ Oklab ToOklab(Rgb8 colour);
 // CIE's delta H): 0 when either is grey, small for two strong colours of about the same hue.
 float HueDifference(Oklab x, Oklab y);
 
+// Whether `stand_in` may stand for `colour` without showing another hue: a grey for anything, a
+// colour only for a colour whose hue angle is within 30 degrees of its own.
+bool KeepsHue(Oklab colour, Oklab stand_in);
+
 // The distance used to choose a stand-in colour: lightness, chroma and hue differences, the hue
 // weighted twice as much. A stand-in of another hue looks wrong even where it is near; a greyer
 // one of the same hue only looks faded, which a fade is.

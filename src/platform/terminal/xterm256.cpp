@@ -1,7 +1,9 @@
 // The fixed colours that the renderer picks stand-ins from when it cannot send 24-bit colour:
 // the xterm 256 colours beyond the first 16 (a 6x6x6 cube, 16 + 36r + 6g + b, levels 0, 95, 135,
 // 175, 215, 255; and 24 greys, 232 + k, level 8 + 10k), and the 16 standard colours, taken as
-// the VGA shows them, since that is what a terminal's 16 colours stand for.
+// the VGA shows them, since that is what a terminal's 16 colours stand for. The standard colours
+// are too few for the nearest to keep a hue (grey would fade through brown and blue): among them
+// only those of about the colour's own hue, and the greys, may stand for it.
 #include <array>
 #include <limits>
 
@@ -28,12 +30,15 @@ Rgb8 Xterm256Rgb(int index) {
   return {grey, grey, grey};
 }
 
+// The nearest candidate by StandInDistance; with `keep_hue`, only among those that KeepsHue
+// allows (the greys always are).
 template <std::size_t N>
-std::size_t NearestOf(const std::array<Oklab, N>& candidates, Rgb8 colour) {
+std::size_t NearestOf(const std::array<Oklab, N>& candidates, Rgb8 colour, bool keep_hue) {
   const Oklab wanted = ToOklab(colour);
   std::size_t best = 0;
   float best_distance = std::numeric_limits<float>::max();
   for (std::size_t i = 0; i < N; ++i) {
+    if (keep_hue && !KeepsHue(wanted, candidates[i])) continue;
     const float distance = StandInDistance(wanted, candidates[i]);
     if (distance < best_distance) {
       best_distance = distance;
@@ -57,7 +62,7 @@ std::uint8_t NearestXterm256(Rgb8 colour) {
       all[static_cast<std::size_t>(i)] = ToOklab(Xterm256Rgb(kFirst + i));
     return all;
   }();
-  return static_cast<std::uint8_t>(kFirst + NearestOf(candidates, colour));
+  return static_cast<std::uint8_t>(kFirst + NearestOf(candidates, colour, false));
 }
 
 std::uint8_t NearestStandardColour(Rgb8 colour, int count) {
@@ -71,8 +76,8 @@ std::uint8_t NearestStandardColour(Rgb8 colour, int count) {
     for (std::size_t i = 0; i < 8; ++i) first[i] = all16[i];
     return first;
   }();
-  return static_cast<std::uint8_t>(count >= 16 ? NearestOf(all16, colour)
-                                               : NearestOf(first8, colour));
+  return static_cast<std::uint8_t>(count >= 16 ? NearestOf(all16, colour, true)
+                                               : NearestOf(first8, colour, true));
 }
 
 }  // namespace ansicomic
