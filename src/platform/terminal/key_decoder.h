@@ -19,7 +19,7 @@
 //   code page 437, malformed UTF-8) as one key with the scan code ScanCode::kUnknown, so that it
 //   still ends a wait for a key;
 // - nothing at all for the terminal's replies and reports: cursor position (ESC[row;columnR, any
-//   row), device attributes and mode reports (ESC[? ..., ESC[> ..., ESC[ ... $y), focus in and out
+//   row; xterm's F3 with a modifier, ESC[1;2R, has the same form and is lost), device attributes and mode reports (ESC[? ..., ESC[> ..., ESC[ ... $y), focus in and out
 //   (ESC[I, ESC[O), window reports (ESC[ ... t), status reports (ESC[ ... n), control strings
 //   (DCS, OSC, APC, PM, SOS). They are not key presses.
 //
