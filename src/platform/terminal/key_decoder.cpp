@@ -20,6 +20,7 @@ struct SequenceKey {
 
 using enum ScanCode;
 
+// clang-format off
 constexpr SequenceKey kSequenceKeys[] = {
     {"[A", kUp},     {"OA", kUp},     {"[B", kDown},    {"OB", kDown},
     {"[C", kRight},  {"OC", kRight},  {"[D", kLeft},    {"OD", kLeft},
@@ -34,6 +35,7 @@ constexpr SequenceKey kSequenceKeys[] = {
     {"[17~", kF6},   {"[18~", kF7},   {"[19~", kF8},    {"[20~", kF9},
     {"[21~", kF10},  {"[23~", kF11},  {"[24~", kF12},
 };
+// clang-format on
 
 // Bytes inside a CSI sequence, by ECMA-48's classes.
 bool IsParameterByte(std::uint8_t byte) { return byte >= 0x30 && byte <= 0x3F; }
@@ -203,6 +205,7 @@ void KeyDecoder::Ground(std::uint8_t byte, KeyEventSink& out) {
 }
 
 void KeyDecoder::Escape(std::uint8_t byte, KeyEventSink& out) {
+  // clang-format off
   switch (byte) {
     case '[': Start(State::kCsi); Collect(byte); return;
     case 'O': Start(State::kSs3); Collect(byte); return;
@@ -210,6 +213,7 @@ void KeyDecoder::Escape(std::uint8_t byte, KeyEventSink& out) {
     case kEsc: Key(out, kEsc); Start(State::kEscape); return;  // Esc pressed twice
     default: break;
   }
+  // clang-format on
   if (byte < 0x20) {
     // Esc and then a control key typed quickly, such as Esc Ctrl-C: two keys.
     Key(out, kEsc);
