@@ -73,6 +73,7 @@ ToolRun RunDump(const std::vector<std::string>& arguments, Input input, const st
 
 const std::string kFullDisk = "ansicomic-dump: writing standard output: No space left on device\n";
 
+// clang-format off
 const Case kCases[] = {
     {"FeedsStandardInput", {}, Input::kBytes, "AB", Output::kFile, 0, "", "cursor 3 1\n"},
     {"StartsAtTheGivenPosition", {"--at=80,25"}, Input::kBytes, "", Output::kFile, 0, "",
@@ -97,6 +98,7 @@ const Case kCases[] = {
      kFullDisk, ""},
     {"ShowOntoAFullDisk", {"--show"}, Input::kBytes, "", Output::kFullDisk, 1, kFullDisk, ""},
 };
+// clang-format on
 
 void PrintTo(const Case& c, std::ostream* os) { *os << c.name; }
 

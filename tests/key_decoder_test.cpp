@@ -40,7 +40,7 @@ struct Case {
   std::vector<std::string_view> reads;  // each fed at once; the timeout comes after the last
   bool timeout;                         // no more bytes for longer than the sequence timeout
   std::vector<KeyEvent> keys;
-  bool silence_between_reads = false;   // the timeout after every read, when the decoder asks
+  bool silence_between_reads = false;  // the timeout after every read, when the decoder asks
 };
 
 // clang-format off

@@ -19,6 +19,7 @@ struct Case {
   std::vector<char32_t> characters;
 };
 
+// clang-format off
 const Case kCases[] = {
     {"Ascii", "aZ~", {'a', 'Z', '~'}},
     {"TwoBytes", "\xC3\xA9", {0xE9}},
@@ -36,6 +37,7 @@ const Case kCases[] = {
     {"BrokenOffByALeadByte", "\xE2\xC3\xA9", {kBad, 0xE9}},
     {"UnfinishedAtTheEnd", "a\xF0\x9F\x98", {'a', kBad}},
 };
+// clang-format on
 
 void PrintTo(const Case& c, std::ostream* os) { *os << c.name; }
 

@@ -150,8 +150,8 @@ int DumpShow() {
   int snapshots = 0;
   Autopilot autopilot({}, [&](KeyWait wait, MemoryPlatform& p) {
     Print("snapshot " + std::to_string(++snapshots) + " at " +
-          std::to_string(Milliseconds(p.Now())) + " ms: " +
-          (wait == KeyWait::kPause ? "pause" : "readkey") + "\n");
+          std::to_string(Milliseconds(p.Now())) +
+          " ms: " + (wait == KeyWait::kPause ? "pause" : "readkey") + "\n");
     Print(DumpState(ConsoleDisplay(), DumpExtras::kShow));
   });
   autopilot.Attach(platform);

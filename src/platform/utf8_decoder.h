@@ -67,8 +67,14 @@ void DecodeUtf8(std::string_view text, Take&& take) {
   for (std::size_t i = 0; i < text.size();) {
     switch (decoder.Feed(static_cast<std::uint8_t>(text[i]))) {
       case Utf8Decoder::Step::kMore: ++i; break;
-      case Utf8Decoder::Step::kCharacter: take(decoder.Character()); ++i; break;
-      case Utf8Decoder::Step::kMalformed: take(kReplacement); ++i; break;
+      case Utf8Decoder::Step::kCharacter:
+        take(decoder.Character());
+        ++i;
+        break;
+      case Utf8Decoder::Step::kMalformed:
+        take(kReplacement);
+        ++i;
+        break;
       case Utf8Decoder::Step::kBrokenOff: take(kReplacement); break;  // the byte again
     }
   }

@@ -57,9 +57,12 @@ constexpr std::uint8_t kBel = 0x07;
 // reports (ESC[0n) and terminal parameters (ESC[2;1;1;112;112;1;0x).
 bool IsReport(char final_byte, bool parameters, bool separator) {
   switch (final_byte) {
-    case 'I': case 'O': return !parameters;
+    case 'I':
+    case 'O': return !parameters;
     case 'R': return separator;
-    case 't': case 'n': case 'x': return true;
+    case 't':
+    case 'n':
+    case 'x': return true;
     default: return false;
   }
 }

@@ -19,9 +19,10 @@
 //   code page 437, malformed UTF-8) as one key with the scan code ScanCode::kUnknown, so that it
 //   still ends a wait for a key;
 // - nothing at all for the terminal's replies and reports: cursor position (ESC[row;columnR, any
-//   row; xterm's F3 with a modifier, ESC[1;2R, has the same form and is lost), device attributes and mode reports (ESC[? ..., ESC[> ..., ESC[ ... $y), focus in and out
-//   (ESC[I, ESC[O), window reports (ESC[ ... t), status reports (ESC[ ... n), control strings
-//   (DCS, OSC, APC, PM, SOS). They are not key presses.
+//   row; xterm's F3 with a modifier, ESC[1;2R, has the same form and is lost), device attributes
+//   and mode reports (ESC[? ..., ESC[> ..., ESC[ ... $y), focus in and out (ESC[I, ESC[O), window
+//   reports (ESC[ ... t), status reports (ESC[ ... n), control strings (DCS, OSC, APC, PM, SOS).
+//   They are not key presses.
 //
 // A sequence that broke off, because a byte came that cannot be part of it, is given up: as one
 // unknown key if it could have been a key, as nothing if it was a report, and the byte then
@@ -120,10 +121,10 @@ class KeyDecoder {
   std::array<char, 16> sequence_{};
   std::size_t sequence_length_ = 0;
   bool sequence_overflow_ = false;
-  bool report_ = false;           // what came so far is a terminal's report, never a key
-  bool csi_parameters_ = false;   // a CSI sequence has parameter bytes
-  bool csi_separator_ = false;    // ... among them ';' or ':', so more than one
-  bool csi_intermediate_ = false; // ... and an intermediate byte, after which no parameter may come
+  bool report_ = false;            // what came so far is a terminal's report, never a key
+  bool csi_parameters_ = false;    // a CSI sequence has parameter bytes
+  bool csi_separator_ = false;     // ... among them ';' or ':', so more than one
+  bool csi_intermediate_ = false;  // ... and an intermediate, after which no parameter may come
   Stall stall_ = Stall::kNone;
 
   Utf8Decoder utf8_;
