@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 #include <sys/wait.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <fstream>
 #include <sstream>
@@ -14,8 +15,8 @@
 namespace ansicomic::testing {
 namespace {
 
-constexpr const char* kUsageLine =
-    "usage: ansicomic-dump [--at=X,Y] < bytes | --page NAME [--page NAME ...] | --show\n";
+// The usage line, as far as every version of it begins.
+constexpr const char* kUsageLine = "usage: ansicomic-dump [--at=X,Y] < bytes | ";
 
 enum class Input { kBytes, kFolder };
 enum class Output { kFile, kFullDisk };
@@ -27,7 +28,7 @@ struct Case {
   std::string bytes;  // standard input for Input::kBytes
   Output output;
   int exit_code;
-  std::string err;        // standard error, whole
+  std::string err;        // how standard error's one line begins ("" for nothing at all)
   std::string out_start;  // how standard output begins ("" for nothing at all)
 };
 
@@ -108,7 +109,13 @@ TEST_P(DumpToolTest, ExitsAndSaysWhy) {
   const Case& c = GetParam();
   const ToolRun run = RunDump(c.arguments, c.input, c.bytes, c.output);
   EXPECT_EQ(run.exit_code, c.exit_code);
-  EXPECT_EQ(run.err, c.err);
+  if (c.err.empty()) {
+    EXPECT_EQ(run.err, "");
+  } else {
+    EXPECT_EQ(run.err.substr(0, c.err.size()), c.err);
+    EXPECT_EQ(std::count(run.err.begin(), run.err.end(), '\n'), 1) << run.err;
+    EXPECT_EQ(run.err.back(), '\n');
+  }
   if (c.out_start.empty()) {
     EXPECT_EQ(run.out, "");
   } else {

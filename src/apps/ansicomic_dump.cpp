@@ -53,9 +53,12 @@ int Fail(const char* step, int error) {
   return 1;
 }
 
-// Every byte of the output handed to the system, or the reason why not.
+// Every byte of the output handed to the system, or the reason why not. A failure of a write
+// that did not go through Print (printf) leaves only stdio's error flag, and errno perhaps.
 int FinishOutput(int code) {
-  if (output_error == 0 && std::fflush(stdout) != 0) output_error = errno;
+  errno = 0;
+  if (output_error == 0 && (std::fflush(stdout) != 0 || std::ferror(stdout) != 0))
+    output_error = errno != 0 ? errno : EIO;
   if (output_error != 0) return Fail("writing standard output", output_error);
   return code;
 }
