@@ -89,6 +89,37 @@ INSTANTIATE_TEST_SUITE_P(Ways, TerminalBreak,
                          ::testing::Values(BreakCase{"CtrlC", true}, BreakCase{"SigInt", false}),
                          [](const auto& test) { return std::string(test.param.name); });
 
+// The story's rows below the picture: typed text that stays while a pause prompt waits, and is
+// cleared when a key ends it.
+std::string StoryRows(const PtySession& session) {
+  std::string rows;
+  for (int row = 15; row <= 24; ++row) rows += session.RowText(row) + "\n";
+  return rows;
+}
+
+// Terminal reports that arrive at a pause prompt, whole or cut by a silence, are not keys: the
+// prompt goes on waiting. Ctrl-C right after the start of a control string still breaks.
+TEST(TerminalReports, LeaveAPauseWaitingAndNeverHoldBackCtrlC) {
+  PtySession session(ShowOptions());
+  ASSERT_TRUE(session.PumpUntil([&] { return session.RowText(1, 37, 41) == "pause"; }, 120s))
+      << session.ScreenText();
+  const std::string story = StoryRows(session);
+  for (const char* report : {"\x1b[I", "\x1b[O", "\x1b[8;25;80t", "\x1b[1;1R", "\x1b[1;40R"}) {
+    session.Type(report);
+    session.Pump(100ms);
+  }
+  session.Type("\x1b[?6");
+  session.Pump(300ms);
+  session.Type("2;22c");
+  session.Pump(1000ms);
+  EXPECT_EQ(StoryRows(session), story) << "a report ended the pause";
+
+  session.Type("\x1b]\x03");
+  ASSERT_TRUE(WaitForEnd(session));
+  EXPECT_EQ(session.ExitCode(), 255) << session.PipedOutput();
+  ExpectTerminalRestored(session);
+}
+
 class TerminalEndingSignal : public ::testing::TestWithParam<int> {};
 
 TEST_P(TerminalEndingSignal, RestoresTheTerminalAndDiesOfTheSignal) {
