@@ -120,6 +120,29 @@ TEST(TerminalReports, LeaveAPauseWaitingAndNeverHoldBackCtrlC) {
   ExpectTerminalRestored(session);
 }
 
+// A megabyte of random bytes typed during a hold (keys, broken sequences, starts of reports):
+// the show takes them all, and the Ctrl-C that follows still breaks at once.
+TEST(TerminalFlood, CtrlCAfterAMegabyteOfRandomBytesStillBreaks) {
+  PtySession session(ShowOptions());
+  ASSERT_TRUE(WaitForHeldPicture(session));
+  std::uint32_t state = 12345;
+  std::string block(4096, ' ');
+  for (int round = 0; round < 256 && !session.Ended(); ++round) {
+    for (char& byte : block) {
+      state = state * 1103515245u + 12345u;
+      byte = static_cast<char>(state >> 24);
+      if (byte == '\x03' || byte == '\x1a') byte = '\x1b';  // no break or suspend yet
+    }
+    session.Type(block);
+    session.Pump(5ms);
+  }
+  ASSERT_FALSE(session.Ended()) << session.PipedOutput();
+  session.Type("\x03");
+  ASSERT_TRUE(WaitForEnd(session));
+  EXPECT_EQ(session.ExitCode(), 255) << session.PipedOutput();
+  ExpectTerminalRestored(session);
+}
+
 class TerminalEndingSignal : public ::testing::TestWithParam<int> {};
 
 TEST_P(TerminalEndingSignal, RestoresTheTerminalAndDiesOfTheSignal) {
