@@ -98,6 +98,8 @@ const Case kCases[] = {
     {"PageOntoAFullDisk", {"--page", "logo-page"}, Input::kBytes, "", Output::kFullDisk, 1,
      kFullDisk, ""},
     {"ShowOntoAFullDisk", {"--show"}, Input::kBytes, "", Output::kFullDisk, 1, kFullDisk, ""},
+    {"CheckOntoAFullDisk", {"--check", ANSICOMIC_CONTENT_DIR}, Input::kBytes, "", Output::kFullDisk,
+     1, kFullDisk, ""},
 };
 // clang-format on
 
