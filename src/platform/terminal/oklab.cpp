@@ -1,5 +1,6 @@
 #include "platform/terminal/oklab.h"
 
+#include <algorithm>
 #include <array>
 #include <cmath>
 
@@ -58,11 +59,17 @@ bool KeepsHue(Oklab colour, Oklab stand_in) {
   return angle <= kMostHueAngle;
 }
 
-float StandInDistance(Oklab x, Oklab y) {
+float StandInDistance(Oklab x, Oklab y) { return StandInDistance(x, Chroma(x), y, Chroma(y)); }
+
+float StandInDistance(Oklab x, float x_chroma, Oklab y, float y_chroma) {
   const float dl = x.lightness - y.lightness;
-  const float dc = Chroma(x) - Chroma(y);
-  const float dh = HueDifference(x, y);
-  return dl * dl + dc * dc + kHueWeight * dh * dh;
+  const float da = x.a - y.a;
+  const float db = x.b - y.b;
+  const float dc = x_chroma - y_chroma;
+  const float hue_squared = std::max(0.0F, da * da + db * db - dc * dc);
+  return dl * dl + dc * dc + kHueWeight * hue_squared;
 }
+
+float ChromaOf(Oklab colour) { return Chroma(colour); }
 
 }  // namespace ansicomic

@@ -29,5 +29,8 @@ bool KeepsHue(Oklab colour, Oklab stand_in);
 // weighted twice as much. A stand-in of another hue looks wrong even where it is near; a greyer
 // one of the same hue only looks faded, which a fade is.
 float StandInDistance(Oklab x, Oklab y);
+// The same with both chromas known, for a search over fixed candidates.
+float StandInDistance(Oklab x, float x_chroma, Oklab y, float y_chroma);
+float ChromaOf(Oklab colour);
 
 }  // namespace ansicomic

@@ -30,16 +30,30 @@ Rgb8 Xterm256Rgb(int index) {
   return {grey, grey, grey};
 }
 
+// A fixed colour to choose from, with its chroma worked out once.
+struct Candidate {
+  Oklab colour;
+  float chroma = 0;
+};
+
+Candidate MakeCandidate(Rgb8 colour) {
+  const Oklab oklab = ToOklab(colour);
+  return {oklab, ChromaOf(oklab)};
+}
+
 // The nearest candidate by StandInDistance; with `keep_hue`, only among those that KeepsHue
 // allows (the greys always are).
 template <std::size_t N>
-std::size_t NearestOf(const std::array<Oklab, N>& candidates, Rgb8 colour, bool keep_hue) {
+std::size_t NearestOf(const std::array<Candidate, N>& candidates, Rgb8 colour, bool keep_hue) {
   const Oklab wanted = ToOklab(colour);
+  const float wanted_chroma = ChromaOf(wanted);
   std::size_t best = 0;
   float best_distance = std::numeric_limits<float>::max();
   for (std::size_t i = 0; i < N; ++i) {
-    if (keep_hue && !KeepsHue(wanted, candidates[i])) continue;
-    const float distance = StandInDistance(wanted, candidates[i]);
+    const Candidate& candidate = candidates[i];
+    if (keep_hue && !KeepsHue(wanted, candidate.colour)) continue;
+    const float distance =
+        StandInDistance(wanted, wanted_chroma, candidate.colour, candidate.chroma);
     if (distance < best_distance) {
       best_distance = distance;
       best = i;
@@ -56,23 +70,23 @@ Rgb8 Xterm256Colour(std::uint8_t index) {
 }
 
 std::uint8_t NearestXterm256(Rgb8 colour) {
-  static const std::array<Oklab, kCount> candidates = [] {
-    std::array<Oklab, kCount> all{};
+  static const std::array<Candidate, kCount> candidates = [] {
+    std::array<Candidate, kCount> all{};
     for (int i = 0; i < kCount; ++i)
-      all[static_cast<std::size_t>(i)] = ToOklab(Xterm256Rgb(kFirst + i));
+      all[static_cast<std::size_t>(i)] = MakeCandidate(Xterm256Rgb(kFirst + i));
     return all;
   }();
   return static_cast<std::uint8_t>(kFirst + NearestOf(candidates, colour, false));
 }
 
 std::uint8_t NearestStandardColour(Rgb8 colour, int count) {
-  static const std::array<Oklab, 16> all16 = [] {
-    std::array<Oklab, 16> all{};
-    for (std::uint8_t i = 0; i < 16; ++i) all[i] = ToOklab(Xterm256Colour(i));
+  static const std::array<Candidate, 16> all16 = [] {
+    std::array<Candidate, 16> all{};
+    for (std::uint8_t i = 0; i < 16; ++i) all[i] = MakeCandidate(Xterm256Colour(i));
     return all;
   }();
-  static const std::array<Oklab, 8> first8 = [] {
-    std::array<Oklab, 8> first{};
+  static const std::array<Candidate, 8> first8 = [] {
+    std::array<Candidate, 8> first{};
     for (std::size_t i = 0; i < 8; ++i) first[i] = all16[i];
     return first;
   }();
