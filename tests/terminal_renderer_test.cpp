@@ -784,9 +784,23 @@ TEST_F(RendererTest, AChangeOfSizeOrColourModeRepaintsWithoutInvalidate) {
   options_.terminal_columns = 90;
   Render(frame);
   EXPECT_EQ(Differences(frame), "");
-  options_.colour_mode = ColourMode::kPalette256;
-  Render(frame);
-  EXPECT_EQ(Differences(frame), "");
+  // Every mode in turn, and back: each repaints in its own colours (none keeps the stand-ins
+  // it chose for another), on the same colours in the frame: every attribute, dimmed.
+  for (int attr = 0; attr < 256; ++attr)
+    frame.cells[static_cast<std::size_t>(attr)] = Cell{'#', static_cast<std::uint8_t>(attr)};
+  for (DacEntry& entry : frame.dac)
+    entry = DacEntry{static_cast<std::uint8_t>(entry.red * 2 / 3),
+                     static_cast<std::uint8_t>(entry.green * 2 / 3),
+                     static_cast<std::uint8_t>(entry.blue / 2)};
+  for (const ColourMode mode :
+       {ColourMode::kPalette256, ColourMode::kStandard16, ColourMode::kPalette,
+        ColourMode::kPalette256, ColourMode::kTrueColour, ColourMode::kStandard16}) {
+    options_.colour_mode = mode;
+    EXPECT_FALSE(Render(frame).empty());
+    EXPECT_EQ(Differences(frame), "") << static_cast<int>(mode);
+  }
+  options_.character_set = CharacterSet::kAscii;  // a change of character set repaints too
+  EXPECT_FALSE(Render(frame).empty());
 }
 
 // ---------------------------------------------------------------------------------------------

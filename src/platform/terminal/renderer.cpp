@@ -94,6 +94,7 @@ void TerminalRenderer::Forget(const RenderOptions& options) {
   const TerminalColour black =
       colour_mode_ == ColourMode::kPalette ? 0 : ToTerminalColour(Rgb8{}, true);
   palette_.fill(PaletteEntry{});
+  stand_in_cache_.fill(StandInCacheEntry{});  // its answers hold for one mode only
   line_drawing_ = false;
   shown_.fill(ShownCell{kBlank, false, 0, back_colour_erase_ ? black : kDefaultColour});
   pen_ = Pen{false, true, 0, black};

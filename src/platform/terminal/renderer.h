@@ -10,8 +10,10 @@
 // into a recording. Everything sent since the last Invalidate is enough for a fresh terminal to
 // show the frame.
 //
-// What a cell shows comes from ComposeCell alone, so a palette write that changes no 8-bit
-// colour, or a fade step that changes no visible colour, sends nothing at all. A cell without a
+// What a cell shows comes from ComposeCell alone (through a table of the 256 attributes made
+// once per frame), so a palette write that changes no 8-bit colour, or a fade step that changes
+// no visible colour, sends nothing at all. In palette mode a fade step sends only the palette
+// entries that the screen shows and that changed. A cell without a
 // visible glyph (00h, 20h, a blinking cell in the off phase, a glyph in its own background's
 // colour) is drawn as a space; its foreground is seen nowhere but under a visible cursor, which
 // terminals draw in it, so a change of that foreground alone sends nothing either.
