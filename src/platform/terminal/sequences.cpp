@@ -86,8 +86,9 @@ bool Indexed16(ColourMode mode) {
   return mode == ColourMode::kPalette || mode == ColourMode::kStandard16;
 }
 
+constexpr std::string_view kHex = "0123456789abcdef";
+
 void AppendHexByte(OutputBuffer& out, std::uint32_t value) {
-  constexpr std::string_view kHex = "0123456789abcdef";
   out.Append(kHex[(value >> 4) & 15]);
   out.Append(kHex[value & 15]);
 }
@@ -107,7 +108,7 @@ void AppendPaletteEntry(OutputBuffer& out, int index, std::uint32_t colour) {
 
 void AppendLinuxPaletteEntry(OutputBuffer& out, int index, std::uint32_t colour) {
   out.Append("\x1b]P");
-  out.Append("0123456789abcdef"[index & 15]);
+  out.Append(kHex[static_cast<std::size_t>(index & 15)]);
   AppendHexByte(out, Red(colour));
   AppendHexByte(out, Green(colour));
   AppendHexByte(out, Blue(colour));

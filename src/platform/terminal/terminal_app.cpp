@@ -4,10 +4,9 @@
 #include <unistd.h>
 
 #include <clocale>
-#include <string>
-
 #include <cstdio>
 #include <cstdlib>
+#include <string>
 
 #include "platform/terminal/colour_support.h"
 #include "platform/terminal/signals.h"
