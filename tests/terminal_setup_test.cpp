@@ -44,6 +44,7 @@ TEST_P(TerminalSetupChoice, PicksTheModeTheTerminalCanShow) {
   EXPECT_EQ(static_cast<int>(setup.render.colour_mode), static_cast<int>(c.mode));
   EXPECT_EQ(setup.render.back_colour_erase, c.terminfo.back_colour_erase);
   EXPECT_EQ(setup.clear_on_exit, c.clear_on_exit);
+  EXPECT_EQ(setup.render.standard_colours, 16);  // SGR 90-97 even where terminfo says 8
   if (c.mode == ColourMode::kPalette) {
     EXPECT_EQ(static_cast<int>(setup.render.palette_dialect), static_cast<int>(c.dialect));
     EXPECT_EQ(setup.palette_reset, c.dialect == PaletteDialect::kOsc4

@@ -97,7 +97,10 @@ TerminalSetup ChooseTerminalSetup(ColourChoice choice, const TerminalEnvironment
   render.character_set = utf8_locale ? CharacterSet::kUtf8 : CharacterSet::kAscii;
   render.back_colour_erase = terminfo.back_colour_erase;
   render.palette_dialect = linux_console ? PaletteDialect::kLinuxConsole : PaletteDialect::kOsc4;
-  render.standard_colours = terminfo.colours >= 16 ? 16 : 8;
+  // terminfo's entries of 8 colours (xterm, screen, linux, rxvt, putty, tmux) do not list the
+  // bright foregrounds of SGR 90-97, but the terminals show them (GNU screen 4.9 passes them
+  // on, checked in xterm): the 16 standard foregrounds, 8 backgrounds.
+  render.standard_colours = 16;
   // GNU screen leaves the alternate screen off unless its user turns it on.
   setup.clear_on_exit = !terminfo.alternate_screen || inside_screen;
 
