@@ -259,12 +259,12 @@ class PageDrawing : public ConsoleTest {
   }
 
   static void ExpectInterpreterAtRest() {
-    EXPECT_TRUE(EscBuffer.empty());
-    EXPECT_EQ(FgColor, 7);
-    EXPECT_EQ(BgColor, 0);
-    EXPECT_FALSE(BoldOn);
-    EXPECT_FALSE(BlinkOn);
-    EXPECT_FALSE(ReverseOn);
+    EXPECT_TRUE(Ansi.EscBuffer.empty());
+    EXPECT_EQ(Ansi.FgColor, 7);
+    EXPECT_EQ(Ansi.BgColor, 0);
+    EXPECT_FALSE(Ansi.BoldOn);
+    EXPECT_FALSE(Ansi.BlinkOn);
+    EXPECT_FALSE(Ansi.ReverseOn);
   }
 };
 
