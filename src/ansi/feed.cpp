@@ -241,12 +241,26 @@ std::size_t AppendParameterBytes(std::span<const std::uint8_t> bytes) {
 // byte that is neither a parameter byte nor a command letter end the sequence as text.
 void FeedSequence(std::uint8_t ch) {
   if (IsParameterByte(ch)) {
-    AppendParameterBytes(std::span(&ch, 1));
+    // AppendParameterBytes for one byte.
+    ShortString& held = Ansi.EscBuffer;
+    held.push_back(ch);
+    if (ch != ';') Ansi.DigitsEnd = static_cast<std::uint8_t>(held.size());
+    if (held.size() > kMaxSequenceBytes) ShowHeldAsText();
   } else if (IsCommandLetter(ch)) {
     PerformCommand(ch);
     ClearSequence();
   } else {
     ShowHeldAsText(ch);
+  }
+}
+
+// One byte in the parser's present phase. Made part of both of its callers, AnsiFeed on a span
+// and AnsiFeedSequenceByte, so that neither pays a call per byte.
+[[gnu::always_inline]] inline void FeedByPhase(std::uint8_t ch) {
+  switch (Ansi.Phase) {
+    case AnsiPhase::kIdle: FeedIdle(ch); break;
+    case AnsiPhase::kEscape: FeedEscape(ch); break;
+    case AnsiPhase::kSequence: FeedSequence(ch); break;
   }
 }
 
@@ -301,7 +315,7 @@ void AnsiFeed(std::span<const std::uint8_t> bytes) {
       if (run > 0) run = AppendParameterBytes(bytes.first(run));
     }
     if (run == 0) {
-      AnsiFeed(bytes.front());
+      FeedByPhase(bytes.front());  // AnsiFeed for one byte, AnsiEmit included
       run = 1;
     }
     bytes = bytes.subspan(run);
@@ -310,12 +324,6 @@ void AnsiFeed(std::span<const std::uint8_t> bytes) {
 
 void AnsiFeed(const ShortString& line) { AnsiFeed(std::span(line.begin(), line.end())); }
 
-void AnsiFeedSequenceByte(std::uint8_t ch) {
-  switch (Ansi.Phase) {
-    case AnsiPhase::kIdle: FeedIdle(ch); break;
-    case AnsiPhase::kEscape: FeedEscape(ch); break;
-    case AnsiPhase::kSequence: FeedSequence(ch); break;
-  }
-}
+void AnsiFeedSequenceByte(std::uint8_t ch) { FeedByPhase(ch); }
 
 }  // namespace ansicomic
