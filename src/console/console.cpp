@@ -201,7 +201,7 @@ std::size_t WriteGlyphs(std::span<const std::uint8_t> text, std::uint8_t stop) {
       WriteChar(text[done++]);
       continue;
     }
-    const std::size_t room = static_cast<std::size_t>(g_window.right - CursorColumn());
+    const auto room = static_cast<std::size_t>(g_window.right - CursorColumn());
     const std::size_t end = done + std::min(room, text.size() - done);
     Cell* const first_cell = &g_display.At(CursorColumn(), CursorRow());
     const std::uint8_t attr = TextAttr;
