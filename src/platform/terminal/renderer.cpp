@@ -136,10 +136,10 @@ void TerminalRenderer::PaintSurround(OutputBuffer& out) {
 }
 
 TerminalRenderer::TerminalColour TerminalRenderer::ToTerminalColour(Rgb8 colour, bool background) {
-  if (colour_mode_ == ColourMode::kTrueColour) return Packed(colour);
+  if (colour_mode_ == ColourMode::kTrueColour) return PackRgb(colour);
   // A frame has at most 24 colours, and a fade changes them a little at each step; the cache
   // spares most searches among the fixed colours.
-  const TerminalColour key = Packed(colour) | (background ? 1U << 24 : 0U);
+  const TerminalColour key = PackRgb(colour) | (background ? 1U << 24 : 0U);
   StandInCacheEntry& entry =
       stand_in_cache_[(key ^ (key >> 7) ^ (key >> 15)) % stand_in_cache_.size()];
   if (entry.valid && entry.key == key) return entry.index;
@@ -217,9 +217,8 @@ namespace {
 
 // The colour that a terminal index stands for in palette mode: its text colour's DAC entry.
 std::uint32_t PaletteColourOf(const Frame& frame, int index) {
-  const Rgb8 colour =
-      ToRgb8(frame.dac[DacIndexForColour(AnsiToPcColour(static_cast<std::uint8_t>(index)))]);
-  return (std::uint32_t{colour.red} << 16) | (std::uint32_t{colour.green} << 8) | colour.blue;
+  return PackRgb(
+      ToRgb8(frame.dac[DacIndexForColour(AnsiToPcColour(static_cast<std::uint8_t>(index)))]));
 }
 
 }  // namespace

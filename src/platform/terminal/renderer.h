@@ -109,9 +109,6 @@ class TerminalRenderer {
   static constexpr TerminalColour kDefaultColour = 0xFF000000;
 
   void Forget(const RenderOptions& options);
-  static constexpr TerminalColour Packed(Rgb8 colour) {
-    return (TerminalColour{colour.red} << 16) | (TerminalColour{colour.green} << 8) | colour.blue;
-  }
   // Not in palette mode, whose cells name colour numbers, not colours.
   TerminalColour ToTerminalColour(Rgb8 colour, bool background);
   void MakeAttributeTable(const Frame& frame, bool blink_phase_on);
