@@ -134,7 +134,7 @@ void WriteContent(const TempFolder& folder) {
   }
 }
 
-// The files read from a folder, with one missing.
+// The files read from a folder, with one missing and one a folder, each with the reason.
 TEST(ContentRules, ReadAFolderOfFilesAndReportOneThatIsMissing) {
   TempFolder folder;
   WriteContent(folder);
@@ -142,7 +142,13 @@ TEST(ContentRules, ReadAFolderOfFilesAndReportOneThatIsMissing) {
 
   std::filesystem::remove(folder / "notes-picture.ans");
   EXPECT_EQ(Report(CheckContent(ReadContentFolder(folder.Path()))),
-            folder / "notes-picture.ans" + ":1:1: cannot read the file\n");
+            folder / "notes-picture.ans" + ":1:1: cannot read the file: No such file or directory\n");
+
+  std::filesystem::remove(folder / "final-page.ans");
+  std::filesystem::create_directory(folder / "final-page.ans");
+  EXPECT_EQ(Report(CheckContent(ReadContentFolder(folder.Path()))),
+            folder / "final-page.ans" + ":1:1: cannot read the file: Is a directory\n" +
+                folder / "notes-picture.ans" + ":1:1: cannot read the file: No such file or directory\n");
 }
 
 struct DumpRun {
