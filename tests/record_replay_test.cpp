@@ -10,7 +10,7 @@
 #include "cast_reader.h"
 #include "platform/memory/memory_platform.h"
 #include "show/autopilot.h"
-#include "show/record/output_file.h"
+#include "files/output_files.h"
 #include "show/record/recorder.h"
 #include "show/script.h"
 #include "temp_folder.h"

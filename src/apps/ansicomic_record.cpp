@@ -1,36 +1,47 @@
-// ansicomic-record: plays the whole show under a virtual clock, in well under a second, and
-// writes it as an asciicast (version 2) for `asciinema play`, with exactly the bytes that the
-// terminal display would write. A space is pressed at every key wait after the key delay.
+// ansicomic-record: plays the whole show under a virtual clock and writes it, in one run, as an
+// asciicast (version 2) for `asciinema play`, with exactly the bytes that the terminal display
+// would write; as PNG pictures of the title pages and of every key wait; as an animated GIF; and
+// as an MP4 video; the pictures drawn as the window display draws them. A space is pressed at
+// every key wait after the key delay.
 //
-//   ansicomic-record [--out FILE] [--png DIR] [--key-delay MS]
+//   ansicomic-record [--out FILE] [--png DIR] [--gif FILE] [--video FILE] [--key-delay MS]
 //
-// Without --out, or with --out -, the recording goes to standard output. --png also writes a PNG of
-// the title pages and of every key wait into DIR, drawn as the window display draws them.
-#include <sys/stat.h>
+// With no option but --key-delay, or with --out -, the asciicast goes to standard output. --png
+// makes DIR (and the folders above it) if missing. All the files of a run appear whole or not
+// at all; a failure gives one line on standard error and exit code 1.
+#include <unistd.h>
 
-#include <cerrno>
 #include <charconv>
 #include <cstdio>
-#include <cstring>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
-#include "show/record/output_file.h"
+#include "files/output_files.h"
+#include "show/record/cast_sink.h"
+#include "show/record/gif_sink.h"
 #include "show/record/pictures.h"
+#include "show/record/progress_bar.h"
 #include "show/record/recorder.h"
+#include "show/record/video_sink.h"
 
 namespace {
 
 using namespace ansicomic;
 
-constexpr const char* kUsage = "usage: ansicomic-record [--out FILE] [--png DIR] [--key-delay MS]";
-constexpr long long kLongestKeyDelayMs = 3600 * 1000;
+constexpr const char* kUsage =
+    "usage: ansicomic-record [--out FILE] [--png DIR] [--gif FILE] [--video FILE] "
+    "[--key-delay MS]";
+constexpr long long kLongestKeyDelayMs = 60 * 1000;
 
 struct Arguments {
-  std::optional<std::string> out;
+  std::optional<std::string> out;  // "-" for standard output
   std::optional<std::string> png_folder;
-  long long key_delay_ms = 1500;
+  std::optional<std::string> gif;
+  std::optional<std::string> video;
+  std::optional<long long> key_delay_ms;
 };
 
 int Usage() {
@@ -38,10 +49,8 @@ int Usage() {
   return 2;
 }
 
-// One line on standard error, exit code 1.
-int Fail(const std::string& what, const std::string& why) {
-  std::fprintf(stderr, "ansicomic-record: cannot write %s%s%s\n", what.c_str(),
-               why.empty() ? "" : ": ", why.c_str());
+int Fail(const std::string& message) {
+  std::fprintf(stderr, "ansicomic-record: %s\n", message.c_str());
   return 1;
 }
 
@@ -68,28 +77,38 @@ bool TakeValue(std::string_view name, int argc, char** argv, int& i,
 
 std::optional<Arguments> ParseArguments(int argc, char** argv) {
   Arguments arguments;
-  bool out_given = false;
   for (int i = 1; i < argc; ++i) {
     std::optional<std::string_view> value;
-    if (TakeValue("--out", argc, argv, i, value)) {
-      if (!value || value->empty() || out_given) return std::nullopt;
-      out_given = true;
-      if (*value != "-") arguments.out = std::string(*value);
-    } else if (TakeValue("--png", argc, argv, i, value)) {
-      if (!value || value->empty() || arguments.png_folder) return std::nullopt;
-      arguments.png_folder = std::string(*value);
+    std::optional<std::string>* path = nullptr;
+    if (TakeValue("--out", argc, argv, i, value))
+      path = &arguments.out;
+    else if (TakeValue("--png", argc, argv, i, value))
+      path = &arguments.png_folder;
+    else if (TakeValue("--gif", argc, argv, i, value))
+      path = &arguments.gif;
+    else if (TakeValue("--video", argc, argv, i, value))
+      path = &arguments.video;
+    if (path != nullptr) {
+      if (!value || value->empty() || *path) return std::nullopt;  // missing, empty or repeated
+      *path = std::string(*value);
     } else if (TakeValue("--key-delay", argc, argv, i, value)) {
-      if (!value || !ParseMilliseconds(*value, arguments.key_delay_ms)) return std::nullopt;
+      long long ms = 0;
+      if (!value || arguments.key_delay_ms || !ParseMilliseconds(*value, ms)) return std::nullopt;
+      arguments.key_delay_ms = ms;
     } else {
       return std::nullopt;
     }
   }
+  const bool any_file = arguments.out || arguments.png_folder || arguments.gif || arguments.video;
+  if (!any_file) arguments.out = "-";
   return arguments;
 }
 
-bool WriteStandardOutput(std::string_view bytes) {
-  return std::fwrite(bytes.data(), 1, bytes.size(), stdout) == bytes.size() &&
-         std::fflush(stdout) == 0;
+// The show's length and its key waits at no key delay: what the progress bar measures against.
+ShowRun DryRun() {
+  RecordOptions options;
+  options.key_delay = PlatformTime(0);
+  return RecordShow(options, {});
 }
 
 }  // namespace
@@ -99,26 +118,40 @@ int main(int argc, char** argv) {
   if (!arguments) return Usage();
 
   RecordOptions options;
-  options.key_delay = std::chrono::milliseconds(arguments->key_delay_ms);
-  const Recording recording = RecordShow(options);
-  if (recording.exit_code != 0) {
-    std::fprintf(stderr, "ansicomic-record: the show ended with exit code %d\n",
-                 recording.exit_code);
-    return 1;
+  options.key_delay = std::chrono::milliseconds(arguments->key_delay_ms.value_or(1500));
+
+  OutputSet outputs;
+  std::vector<std::unique_ptr<RecordingSink>> sinks;
+  if (arguments->out) {
+    OutputFile* file = *arguments->out == "-" ? outputs.Adopt(STDOUT_FILENO, "standard output")
+                                              : outputs.Open(*arguments->out);
+    if (file != nullptr) sinks.push_back(std::make_unique<CastSink>(options, *file));
+  }
+  if (arguments->png_folder && outputs.MakeFolders(*arguments->png_folder))
+    sinks.push_back(std::make_unique<PictureSink>(outputs, *arguments->png_folder));
+  if (arguments->gif) {
+    if (OutputFile* file = outputs.Open(*arguments->gif))
+      sinks.push_back(std::make_unique<GifSink>(*file));
+  }
+  if (arguments->video) {
+    if (OutputFile* file = outputs.Open(*arguments->video))
+      sinks.push_back(std::make_unique<VideoSink>(*file));
+  }
+  if (outputs.Failed()) return Fail(outputs.Error());
+  if (::isatty(STDERR_FILENO) == 1) {
+    const ShowRun dry = DryRun();
+    sinks.push_back(std::make_unique<ProgressBar>(
+        stderr, dry.end + dry.key_waits * options.key_delay));
   }
 
-  if (arguments->out) {
-    const std::string why = WriteFileWhole(*arguments->out, recording.cast);
-    if (!why.empty()) return Fail(*arguments->out, why);
-  } else if (!WriteStandardOutput(recording.cast)) {
-    return Fail("standard output", std::strerror(errno));
-  }
-  if (arguments->png_folder) {
-    const std::string& folder = *arguments->png_folder;
-    if (::mkdir(folder.c_str(), 0777) != 0 && errno != EEXIST)
-      return Fail(folder, std::strerror(errno));
-    const std::string failed = WritePictures(recording.snapshots, folder);
-    if (!failed.empty()) return Fail(failed, "");
-  }
+  std::vector<RecordingSink*> all;
+  for (const auto& sink : sinks) all.push_back(sink.get());
+  const ShowRun run = RecordShow(options, all);
+  if (run.exit_code != 0)
+    return Fail("the show ended with exit code " + std::to_string(run.exit_code));
+  if (arguments->video && run.tones > 0)
+    return Fail("cannot write " + *arguments->video +
+                ": the show sounded a tone, and the video has no sound track to carry it");
+  if (!outputs.Commit()) return Fail(outputs.Error());
   return 0;
 }

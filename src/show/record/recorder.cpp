@@ -5,12 +5,10 @@
 #include <string_view>
 
 #include "platform/memory/memory_platform.h"
-#include "platform/terminal/renderer.h"
 #include "show/autopilot.h"
-#include "show/record/asciicast.h"
+#include "show/record/cast_sink.h"
 #include "show/record/landmarks.h"
 #include "show/script.h"
-#include "video/colour.h"
 #include "video/dac.h"
 
 namespace ansicomic {
@@ -21,56 +19,57 @@ namespace {
 constexpr std::array<std::string_view, 5> kTitlePageNames = {
     "logo-page", "title-card-1", "title-card-2", "title-card-3", "title-card-4"};
 
-constexpr char kKeyPressed[] = " ";  // the autopilot's key, as the terminal would send it
+constexpr std::uint8_t kKeyPressed = ' ';  // the autopilot's key, as the terminal would send it
 
 class ShowRecorder {
  public:
-  explicit ShowRecorder(const RecordOptions& options, const Frame& display)
+  ShowRecorder(const RecordOptions& options, const Frame& display,
+               std::span<RecordingSink* const> sinks)
       : options_(options),
+        sinks_(sinks),
         watcher_(display.dac),
-        autopilot_({options.key_delay, static_cast<std::uint8_t>(kKeyPressed[0])},
-                   [this](KeyWait wait, MemoryPlatform& platform) { OnKeyWait(wait, platform); }) {
-    renderer_.Invalidate();
-  }
+        autopilot_({options.key_delay, kKeyPressed},
+                   [this](KeyWait wait, MemoryPlatform& platform) { OnKeyWait(wait, platform); }) {}
 
-  Recording Run(const Frame& display) {
+  ShowRun Run(const Frame& display) {
     autopilot_.Attach(platform_, [this](const Frame& frame, MemoryPlatform& platform) {
       OnPresent(frame, platform);
     });
-    recording_.exit_code = PlayShow(platform_, display);
-    recording_.end = platform_.Now();
-    TypeKeysDueBy(PlatformTime::max());
-    recording_.cast = cast_.Finish({kScreenColumns, kScreenRows, options_.title, options_.term});
-    return std::move(recording_);
+    ShowRun run;
+    run.exit_code = PlayShow(platform_, display);
+    run.end = platform_.Now();
+    run.key_waits = key_waits_;
+    run.tones = platform_.ToneCount() + platform_.BeepCount();
+    PressKeysDueBy(PlatformTime::max());
+    for (RecordingSink* sink : sinks_) sink->End(run.end);
+    return run;
   }
 
  private:
   void OnPresent(const Frame& frame, MemoryPlatform& platform) {
     const PlatformTime now = platform.Now();
-    TypeKeysDueBy(now);
+    PressKeysDueBy(now);
     switch (watcher_.See(frame)) {
       case Landmark::kSceneStart:
-        cast_.Marker(now, "scene " + std::to_string(watcher_.ScenesStarted()));
+        for (RecordingSink* sink : sinks_) sink->SceneStarted(now, watcher_.ScenesStarted());
         pauses_in_scene_ = 0;
         break;
       case Landmark::kScreenShown:
         // The title pages come before the first scene; the start-up's blank screen is no page.
-        if (watcher_.ScenesStarted() == 0 && !ScreenBlank(frame)) Snap(TitlePageName(), frame, now);
+        if (watcher_.ScenesStarted() == 0 && !ScreenBlank(frame)) {
+          for (RecordingSink* sink : sinks_) sink->Present(frame, now);
+          Snap(TitlePageName(), frame, now);
+          return;
+        }
         break;
       case Landmark::kNone: break;
     }
-    output_.Clear();
-    const RenderOptions render{.colour_mode = ColourMode::kTrueColour,
-                               .terminal_columns = kScreenColumns,
-                               .terminal_rows = kScreenRows,
-                               .blink_phase_on = BlinkPhaseOn(now.count()),
-                               .back_colour_erase = true};  // as xterm, the TERM recorded
-    renderer_.Render(frame, render, output_);
-    if (output_.Size() > 0) cast_.Output(now, output_.View());
+    for (RecordingSink* sink : sinks_) sink->Present(frame, now);
   }
 
   void OnKeyWait(KeyWait wait, MemoryPlatform& platform) {
     const PlatformTime now = platform.Now();
+    ++key_waits_;
     std::string name;
     if (wait == KeyWait::kReadKey) {
       name = "final-page";
@@ -92,37 +91,57 @@ class ShowRecorder {
   }
 
   void Snap(std::string name, const Frame& frame, PlatformTime at) {
-    recording_.snapshots.push_back({std::move(name), at, frame});
+    const Snapshot snapshot{std::move(name), at, frame};
+    for (RecordingSink* sink : sinks_) sink->Snap(snapshot);
   }
 
-  // The key events go in when their time comes, among the frames.
-  void TypeKeysDueBy(PlatformTime time) {
+  // The keys reach the show when their time comes, among the frames.
+  void PressKeysDueBy(PlatformTime time) {
     while (!keys_due_.empty() && keys_due_.front() <= time) {
-      cast_.Input(keys_due_.front(), kKeyPressed);
+      for (RecordingSink* sink : sinks_) sink->KeyPressed(keys_due_.front());
       keys_due_.pop_front();
     }
   }
 
   const RecordOptions& options_;
+  std::span<RecordingSink* const> sinks_;
   MemoryPlatform platform_;
   LandmarkWatcher watcher_;
   Autopilot autopilot_;
-  TerminalRenderer renderer_;
-  OutputBuffer output_;
-  AsciicastWriter cast_;
   std::deque<PlatformTime> keys_due_;
-  Recording recording_;
   std::size_t title_pages_ = 0;
   int pauses_in_scene_ = 0;
+  int key_waits_ = 0;
   bool final_page_shown_ = false;
+};
+
+// Keeps the snapshots for Recording.
+class SnapshotList final : public RecordingSink {
+ public:
+  explicit SnapshotList(std::vector<Snapshot>& snapshots) : snapshots_(snapshots) {}
+  void Snap(const Snapshot& snapshot) override { snapshots_.push_back(snapshot); }
+
+ private:
+  std::vector<Snapshot>& snapshots_;
 };
 
 }  // namespace
 
-Recording RecordShow(const RecordOptions& options) {
+ShowRun RecordShow(const RecordOptions& options, std::span<RecordingSink* const> sinks) {
   const Frame display = BlankDisplay();
-  ShowRecorder recorder(options, display);
+  ShowRecorder recorder(options, display, sinks);
   return recorder.Run(display);
+}
+
+Recording RecordShow(const RecordOptions& options) {
+  Recording recording;
+  CastSink cast(options, recording.cast);
+  SnapshotList snapshots(recording.snapshots);
+  RecordingSink* const sinks[] = {&cast, &snapshots};
+  const ShowRun run = RecordShow(options, sinks);
+  recording.exit_code = run.exit_code;
+  recording.end = run.end;
+  return recording;
 }
 
 }  // namespace ansicomic
