@@ -11,7 +11,7 @@
 #include "platform/memory/memory_platform.h"
 #include "show/autopilot.h"
 #include "files/output_files.h"
-#include "show/record/recorder.h"
+#include "record/recorder.h"
 #include "show/script.h"
 #include "temp_folder.h"
 #include "video/colour.h"

@@ -20,12 +20,12 @@
 #include <vector>
 
 #include "files/output_files.h"
-#include "show/record/cast_sink.h"
-#include "show/record/gif_sink.h"
-#include "show/record/pictures.h"
-#include "show/record/progress_bar.h"
-#include "show/record/recorder.h"
-#include "show/record/video_sink.h"
+#include "record/cast_sink.h"
+#include "record/gif_sink.h"
+#include "record/pictures.h"
+#include "record/progress_bar.h"
+#include "record/recorder.h"
+#include "record/video_sink.h"
 
 namespace {
 

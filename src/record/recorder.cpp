@@ -1,0 +1,147 @@
+#include "record/recorder.h"
+
+#include <array>
+#include <deque>
+#include <string_view>
+
+#include "platform/memory/memory_platform.h"
+#include "show/autopilot.h"
+#include "record/cast_sink.h"
+#include "record/landmarks.h"
+#include "show/script.h"
+#include "video/dac.h"
+
+namespace ansicomic {
+
+namespace {
+
+// The title sequence's pages in the order the show fades them in.
+constexpr std::array<std::string_view, 5> kTitlePageNames = {
+    "logo-page", "title-card-1", "title-card-2", "title-card-3", "title-card-4"};
+
+constexpr std::uint8_t kKeyPressed = ' ';  // the autopilot's key, as the terminal would send it
+
+class ShowRecorder {
+ public:
+  ShowRecorder(const RecordOptions& options, const Frame& display,
+               std::span<RecordingSink* const> sinks)
+      : options_(options),
+        sinks_(sinks),
+        watcher_(display.dac),
+        autopilot_({options.key_delay, kKeyPressed},
+                   [this](KeyWait wait, MemoryPlatform& platform) { OnKeyWait(wait, platform); }) {}
+
+  ShowRun Run(const Frame& display) {
+    autopilot_.Attach(platform_, [this](const Frame& frame, MemoryPlatform& platform) {
+      OnPresent(frame, platform);
+    });
+    ShowRun run;
+    run.exit_code = PlayShow(platform_, display);
+    run.end = platform_.Now();
+    run.key_waits = key_waits_;
+    run.tones = platform_.ToneCount() + platform_.BeepCount();
+    PressKeysDueBy(PlatformTime::max());
+    for (RecordingSink* sink : sinks_) sink->End(run.end);
+    return run;
+  }
+
+ private:
+  void OnPresent(const Frame& frame, MemoryPlatform& platform) {
+    const PlatformTime now = platform.Now();
+    PressKeysDueBy(now);
+    switch (watcher_.See(frame)) {
+      case Landmark::kSceneStart:
+        for (RecordingSink* sink : sinks_) sink->SceneStarted(now, watcher_.ScenesStarted());
+        pauses_in_scene_ = 0;
+        break;
+      case Landmark::kScreenShown:
+        // The title pages come before the first scene; the start-up's blank screen is no page.
+        if (watcher_.ScenesStarted() == 0 && !ScreenBlank(frame)) {
+          for (RecordingSink* sink : sinks_) sink->Present(frame, now);
+          Snap(TitlePageName(), frame, now);
+          return;
+        }
+        break;
+      case Landmark::kNone: break;
+    }
+    for (RecordingSink* sink : sinks_) sink->Present(frame, now);
+  }
+
+  void OnKeyWait(KeyWait wait, MemoryPlatform& platform) {
+    const PlatformTime now = platform.Now();
+    ++key_waits_;
+    std::string name;
+    if (wait == KeyWait::kReadKey) {
+      name = "final-page";
+      final_page_shown_ = true;
+    } else if (final_page_shown_) {
+      name = "tally";
+    } else {
+      name = "scene-" + std::to_string(watcher_.ScenesStarted()) + "-pause-" +
+             std::to_string(++pauses_in_scene_);
+    }
+    Snap(std::move(name), platform.LastFrame(), now);
+    keys_due_.push_back(now + options_.key_delay);
+  }
+
+  std::string TitlePageName() {
+    const std::size_t n = title_pages_++;
+    if (n < kTitlePageNames.size()) return std::string(kTitlePageNames[n]);
+    return "title-page-" + std::to_string(n + 1);
+  }
+
+  void Snap(std::string name, const Frame& frame, PlatformTime at) {
+    const Snapshot snapshot{std::move(name), at, frame};
+    for (RecordingSink* sink : sinks_) sink->Snap(snapshot);
+  }
+
+  // The keys reach the show when their time comes, among the frames.
+  void PressKeysDueBy(PlatformTime time) {
+    while (!keys_due_.empty() && keys_due_.front() <= time) {
+      for (RecordingSink* sink : sinks_) sink->KeyPressed(keys_due_.front());
+      keys_due_.pop_front();
+    }
+  }
+
+  const RecordOptions& options_;
+  std::span<RecordingSink* const> sinks_;
+  MemoryPlatform platform_;
+  LandmarkWatcher watcher_;
+  Autopilot autopilot_;
+  std::deque<PlatformTime> keys_due_;
+  std::size_t title_pages_ = 0;
+  int pauses_in_scene_ = 0;
+  int key_waits_ = 0;
+  bool final_page_shown_ = false;
+};
+
+// Keeps the snapshots for Recording.
+class SnapshotList final : public RecordingSink {
+ public:
+  explicit SnapshotList(std::vector<Snapshot>& snapshots) : snapshots_(snapshots) {}
+  void Snap(const Snapshot& snapshot) override { snapshots_.push_back(snapshot); }
+
+ private:
+  std::vector<Snapshot>& snapshots_;
+};
+
+}  // namespace
+
+ShowRun RecordShow(const RecordOptions& options, std::span<RecordingSink* const> sinks) {
+  const Frame display = BlankDisplay();
+  ShowRecorder recorder(options, display, sinks);
+  return recorder.Run(display);
+}
+
+Recording RecordShow(const RecordOptions& options) {
+  Recording recording;
+  CastSink cast(options, recording.cast);
+  SnapshotList snapshots(recording.snapshots);
+  RecordingSink* const sinks[] = {&cast, &snapshots};
+  const ShowRun run = RecordShow(options, sinks);
+  recording.exit_code = run.exit_code;
+  recording.end = run.end;
+  return recording;
+}
+
+}  // namespace ansicomic

@@ -1,0 +1,70 @@
+// The show as an MP4 video through FFmpeg's libraries: H.264 (libx264) in yuv420p, High profile
+// at level 3.1, which every browser and phone plays, with the index at the front (faststart) so
+// that it starts playing before it has all arrived.
+//
+// The pictures are the window rasteriser's 720x400, stored as they are, with a sample aspect
+// ratio of 20:27 so that players show them at 4:3 (720x540) as a VGA monitor did: no scaling
+// blurs the 9x16 glyphs, and the file stays smaller than a scaled one.
+//
+// Frame times follow the show's clock at the VGA's refresh rate: the stream's time base is
+// 1/70 s, and a frame is stored only where the picture changes (variable frame rate), each at
+// the refresh where the display would first show it (see FrameSampler).
+//
+// The built-in show sounds no tone, so the video has no audio track.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "record/frame_sampler.h"
+#include "record/recorder.h"
+
+struct AVCodecContext;
+struct AVFormatContext;
+struct AVFrame;
+struct AVPacket;
+struct AVStream;
+struct SwsContext;
+
+namespace ansicomic {
+
+class OutputFile;
+
+inline constexpr long long kVideoTicksPerSecond = 70;
+inline constexpr int kVideoAspectWidth = 20;  // the sample aspect ratio that shows 720x400 at 4:3
+inline constexpr int kVideoAspectHeight = 27;
+
+class VideoSink final : public RecordingSink {
+ public:
+  // Writes to `file`'s temporary path, which must be a regular file: an MP4's index is written
+  // last and moved to the front.
+  explicit VideoSink(OutputFile& file);
+  ~VideoSink() override;
+  VideoSink(const VideoSink&) = delete;
+  VideoSink& operator=(const VideoSink&) = delete;
+
+  void Present(const Frame& frame, PlatformTime at) override;
+  void Snap(const Snapshot& /*snapshot*/) override { sampler_.Hold(); }
+  void End(PlatformTime at) override;
+
+ private:
+  void Open();
+  void Show(const SampledPicture& picture, long long start_tick, long long end_tick);
+  bool Drain(bool flushing);
+  bool Check(int result, const char* step);
+  void Release();
+
+  OutputFile& file_;
+  FrameSampler sampler_;
+  bool failed_ = false;
+  AVFormatContext* format_ = nullptr;
+  AVCodecContext* encoder_ = nullptr;
+  AVStream* stream_ = nullptr;
+  AVFrame* frame_ = nullptr;
+  AVPacket* packet_ = nullptr;
+  SwsContext* scaler_ = nullptr;
+  std::vector<std::uint32_t> picture_;
+};
+
+}  // namespace ansicomic
