@@ -150,7 +150,9 @@ TEST(RecordTool, BadOptionsGiveTheUsageLineAndExitCode2) {
     SCOPED_TRACE(arguments.front() + (arguments.size() > 1 ? " " + arguments[1] : ""));
     const ToolRun run = RunTool(arguments);
     EXPECT_EQ(run.exit_code, 2);
-    EXPECT_EQ(run.err, "usage: ansicomic-record [--out FILE] [--png DIR] [--key-delay MS]\n");
+    EXPECT_EQ(run.err,
+              "usage: ansicomic-record [--out FILE] [--png DIR] [--gif FILE] [--video FILE] "
+              "[--key-delay MS]\n");
     EXPECT_EQ(run.out, "");
   }
 }

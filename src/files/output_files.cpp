@@ -156,7 +156,7 @@ bool OutputSet::MakeFolders(const std::string& folder) {
       }
       break;
     }
-    if (errno != ENOENT) {
+    if (errno != ENOENT && errno != ENOTDIR) {  // ENOTDIR: a file on the way, found above
       KeepFailure("cannot write " + folder + ": looking for " + path + ": " +
                   SystemReason(errno));
       return false;
