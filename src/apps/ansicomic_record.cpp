@@ -134,7 +134,7 @@ int main(int argc, char** argv) {
       sinks.push_back(std::make_unique<GifSink>(*file));
   }
   if (arguments->video) {
-    if (OutputFile* file = outputs.Open(*arguments->video))
+    if (OutputFile* file = outputs.OpenSeekable(*arguments->video))
       sinks.push_back(std::make_unique<VideoSink>(*file));
   }
   if (outputs.Failed()) return Fail(outputs.Error());

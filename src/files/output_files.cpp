@@ -175,7 +175,11 @@ bool OutputSet::MakeFolders(const std::string& folder) {
   return true;
 }
 
-OutputFile* OutputSet::Open(const std::string& path) {
+OutputFile* OutputSet::Open(const std::string& path) { return Open(path, false); }
+
+OutputFile* OutputSet::OpenSeekable(const std::string& path) { return Open(path, true); }
+
+OutputFile* OutputSet::Open(const std::string& path, bool seekable) {
   if (Failed()) return nullptr;
   auto file = std::unique_ptr<OutputFile>(new OutputFile(*this, path));
   file->target_ = FollowLinks(path);
@@ -183,6 +187,10 @@ OutputFile* OutputSet::Open(const std::string& path) {
   const bool exists = ::stat(file->target_.c_str(), &status) == 0;
   if (exists && S_ISDIR(status.st_mode)) {
     file->Fail("it is a folder", EISDIR);
+    return nullptr;
+  }
+  if (exists && !S_ISREG(status.st_mode) && seekable) {
+    file->Fail("opening it", "it is a pipe or a device, which cannot seek");
     return nullptr;
   }
   if (exists && !S_ISREG(status.st_mode)) {

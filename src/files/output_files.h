@@ -69,6 +69,8 @@ class OutputSet {
   // Starts the file for `path` (its folder must exist); null, with the failure kept, if it
   // cannot be made. The file belongs to the set.
   OutputFile* Open(const std::string& path);
+  // The same for a file that its writer must be able to seek in: a device or a pipe fails.
+  OutputFile* OpenSeekable(const std::string& path);
 
   // The descriptor of an output that already exists and is written in place (standard output).
   OutputFile* Adopt(int fd, std::string name);
@@ -84,6 +86,8 @@ class OutputSet {
   void KeepFailure(std::string message);
 
  private:
+  OutputFile* Open(const std::string& path, bool seekable);
+
   std::vector<std::unique_ptr<OutputFile>> files_;
   std::vector<std::string> made_folders_;  // in the order they were made
   std::string error_;
