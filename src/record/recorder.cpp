@@ -5,9 +5,9 @@
 #include <string_view>
 
 #include "platform/memory/memory_platform.h"
-#include "show/autopilot.h"
 #include "record/cast_sink.h"
 #include "record/landmarks.h"
+#include "show/autopilot.h"
 #include "show/script.h"
 #include "video/dac.h"
 
