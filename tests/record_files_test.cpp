@@ -46,7 +46,8 @@ TEST(OutputSet, CommitPutsEveryFileInPlaceAndLeavesNoTemporaryFile) {
   EXPECT_TRUE(inner->Write("png"));
   EXPECT_EQ(ReadFile(folder / "old.cast"), "old bytes");  // nothing shows before the commit
   ASSERT_TRUE(set.Commit()) << set.Error();
-  EXPECT_EQ(folder.Entries(), (std::vector<std::string>{"a", "new.gif", "new.gif.part", "old.cast"}));
+  EXPECT_EQ(folder.Entries(),
+            (std::vector<std::string>{"a", "new.gif", "new.gif.part", "old.cast"}));
   EXPECT_EQ(ReadFile(folder / "old.cast"), "new bytes");
   EXPECT_EQ(ReadFile(folder / "new.gif"), "gif");
   EXPECT_EQ(ReadFile(folder / "new.gif.part"), "someone else's");

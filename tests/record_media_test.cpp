@@ -252,9 +252,9 @@ TEST(RecordedVideo, TheFrameAtTheFirstPauseMatchesThePictureAbove40DbLumaPsnr) {
   const auto pause = std::find_if(media.snapshots.begin(), media.snapshots.end(),
                                   [](const Snapshot& s) { return s.name == "scene-1-pause-1"; });
   ASSERT_NE(pause, media.snapshots.end());
-  const std::vector<std::uint32_t> png = ReadPng(
-      media.pictures + "/" +
-      PictureFileName(static_cast<std::size_t>(pause - media.snapshots.begin()), *pause));
+  const std::vector<std::uint32_t> png =
+      ReadPng(media.pictures + "/" +
+              PictureFileName(static_cast<std::size_t>(pause - media.snapshots.begin()), *pause));
   ASSERT_EQ(png.size(), kPicturePixels);
   // The refresh at which the display first shows it.
   const long long at_tick = (pause->at.count() * kVideoTicksPerSecond + 999999) / 1000000;

@@ -180,9 +180,11 @@ class SmallDisk {
  public:
   SmallDisk(const std::string& path, const std::string& options) : path_(path) {
     std::filesystem::create_directory(path);
-    mounted_ = ::geteuid() == 0 &&
-               std::system(("mount -t tmpfs -o " + options + " tmpfs " + Quoted(path) +
-                            " 2>/dev/null").c_str()) == 0;
+    mounted_ =
+        ::geteuid() == 0 &&
+        std::system(
+            ("mount -t tmpfs -o " + options + " tmpfs " + Quoted(path) + " 2>/dev/null").c_str()) ==
+            0;
   }
   ~SmallDisk() {
     if (mounted_) std::system(("umount " + Quoted(path_)).c_str());
@@ -202,7 +204,7 @@ class SmallDisk {
 struct FailureCase {
   std::string what;
   std::vector<std::string> arguments;
-  std::string message;  // the whole line, or its start when `reason` is given
+  std::string message;      // the whole line, or its start when `reason` is given
   std::string reason = "";  // how the line ends, where the step in between may vary
   std::string shell_prefix = "";
 };
@@ -235,35 +237,40 @@ TEST(RecordTool, AFailedRunLeavesNothingNewAndKeepsEveryFileThatWasThere) {
   // SIGXFSZ is ignored, so the write returns the error instead of killing the program.
   ASSERT_EQ(::mkfifo((d + "/pipe").c_str(), 0600), 0);
   const std::string small_files = "trap '' XFSZ; ulimit -f 256; ";
-  ExpectCleanFailures(d, {
-      {"an existing file as the pictures' folder",
-       {"--out", d + "/keep.cast", "--gif", d + "/new.gif", "--png", d + "/file"},
-       "cannot write " + d + "/file: opening " + d + "/file as a folder: Not a directory"},
-      {"a folder to make under a plain file",
-       {"--png", d + "/file/frames", "--out", d + "/keep.cast"},
-       "cannot write " + d + "/file/frames: opening " + d + "/file as a folder: Not a directory"},
-      {"files that grow past what may be written, after the pictures' folder was made",
-       {"--out", d + "/keep.cast", "--png", d + "/new/frames", "--gif", d + "/new.gif"},
-       "cannot write ", ": File too large", small_files},
-      {"a full device, with pictures under way",
-       {"--out", "/dev/full", "--png", d + "/frames"},
-       "cannot write /dev/full: writing: No space left on device"},
-      {"a file in the kernel's proc file system",
-       {"--out", "/proc/version", "--png", d + "/frames"},
-       "cannot write /proc/version: making a temporary file in /proc: /proc is the kernel's "
-       "proc file system, which takes no new files"},
-      {"a pictures' folder in the proc file system",
-       {"--png", "/proc/frames", "--gif", d + "/new.gif"},
-       "cannot write /proc/frames: making the folder /proc/frames: /proc is the kernel's proc "
-       "file system, which takes no new files"},
-      {"a GIF under a process's proc folder",
-       {"--gif", "/proc/self/show.gif"},
-       "cannot write /proc/self/show.gif: making a temporary file in /proc/self: /proc/self is "
-       "the kernel's proc file system, which takes no new files"},
-      {"a video into a pipe, which cannot seek",
-       {"--video", d + "/pipe", "--out", d + "/keep.cast"},
-       "cannot write " + d + "/pipe: opening it: it is a pipe or a device, which cannot seek"},
-  });
+  ExpectCleanFailures(
+      d,
+      {
+          {"an existing file as the pictures' folder",
+           {"--out", d + "/keep.cast", "--gif", d + "/new.gif", "--png", d + "/file"},
+           "cannot write " + d + "/file: opening " + d + "/file as a folder: Not a directory"},
+          {"a folder to make under a plain file",
+           {"--png", d + "/file/frames", "--out", d + "/keep.cast"},
+           "cannot write " + d + "/file/frames: opening " + d +
+               "/file as a folder: Not a directory"},
+          {"files that grow past what may be written, after the pictures' folder was made",
+           {"--out", d + "/keep.cast", "--png", d + "/new/frames", "--gif", d + "/new.gif"},
+           "cannot write ",
+           ": File too large",
+           small_files},
+          {"a full device, with pictures under way",
+           {"--out", "/dev/full", "--png", d + "/frames"},
+           "cannot write /dev/full: writing: No space left on device"},
+          {"a file in the kernel's proc file system",
+           {"--out", "/proc/version", "--png", d + "/frames"},
+           "cannot write /proc/version: making a temporary file in /proc: /proc is the kernel's "
+           "proc file system, which takes no new files"},
+          {"a pictures' folder in the proc file system",
+           {"--png", "/proc/frames", "--gif", d + "/new.gif"},
+           "cannot write /proc/frames: making the folder /proc/frames: /proc is the kernel's proc "
+           "file system, which takes no new files"},
+          {"a GIF under a process's proc folder",
+           {"--gif", "/proc/self/show.gif"},
+           "cannot write /proc/self/show.gif: making a temporary file in /proc/self: /proc/self is "
+           "the kernel's proc file system, which takes no new files"},
+          {"a video into a pipe, which cannot seek",
+           {"--video", d + "/pipe", "--out", d + "/keep.cast"},
+           "cannot write " + d + "/pipe: opening it: it is a pipe or a device, which cannot seek"},
+      });
 }
 
 TEST(RecordTool, AFullDiskOrAReadOnlyFolderLeavesNothingNewBehind) {
@@ -276,15 +283,18 @@ TEST(RecordTool, AFullDiskOrAReadOnlyFolderLeavesNothingNewBehind) {
   std::ofstream(d + "/ro/writable.cast") << "anyone may write this file";
   std::filesystem::permissions(d + "/ro/writable.cast", std::filesystem::perms::all);
   ASSERT_TRUE(read_only.Remount("ro"));
-  ExpectCleanFailures(d, {
-      {"a disk that fills midway",
-       {"--out", d + "/full/show.cast", "--png", d + "/full/frames", "--gif", d + "/full/keep.gif"},
-       "cannot write " + d + "/full/", ": No space left on device"},
-      {"a world-writable file in a read-only folder",
-       {"--out", d + "/ro/writable.cast", "--png", d + "/full/frames"},
-       "cannot write " + d + "/ro/writable.cast: making a temporary file in " + d +
-           "/ro: Read-only file system"},
-  });
+  ExpectCleanFailures(
+      d, {
+             {"a disk that fills midway",
+              {"--out", d + "/full/show.cast", "--png", d + "/full/frames", "--gif",
+               d + "/full/keep.gif"},
+              "cannot write " + d + "/full/",
+              ": No space left on device"},
+             {"a world-writable file in a read-only folder",
+              {"--out", d + "/ro/writable.cast", "--png", d + "/full/frames"},
+              "cannot write " + d + "/ro/writable.cast: making a temporary file in " + d +
+                  "/ro: Read-only file system"},
+         });
   EXPECT_EQ(ReadFile(d + "/full/keep.gif"), "an older GIF");
 }
 

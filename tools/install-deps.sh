@@ -8,7 +8,8 @@ packages=(
   libgtest-dev libbenchmark-dev
   libvterm-dev libncurses-dev ncurses-term
   libsdl2-dev zlib1g-dev libpng-dev console-data
-  xvfb xauth
+  libgif-dev libavformat-dev libavcodec-dev libswscale-dev libavutil-dev
+  xvfb xauth time
   asciinema nlohmann-json3-dev
   libclang-rt-14-dev
   clang-format-14 clang-tidy-14

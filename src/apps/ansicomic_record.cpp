@@ -140,8 +140,8 @@ int main(int argc, char** argv) {
   if (outputs.Failed()) return Fail(outputs.Error());
   if (::isatty(STDERR_FILENO) == 1) {
     const ShowRun dry = DryRun();
-    sinks.push_back(std::make_unique<ProgressBar>(
-        stderr, dry.end + dry.key_waits * options.key_delay));
+    sinks.push_back(
+        std::make_unique<ProgressBar>(stderr, dry.end + dry.key_waits * options.key_delay));
   }
 
   std::vector<RecordingSink*> all;

@@ -111,8 +111,7 @@ bool OutputFile::Write(std::string_view bytes) {
 void OutputFile::Fail(std::string_view step, int error) { Fail(step, SystemReason(error)); }
 
 void OutputFile::Fail(std::string_view step, std::string_view reason) {
-  set_.KeepFailure("cannot write " + path_ + ": " + std::string(step) + ": " +
-                   std::string(reason));
+  set_.KeepFailure("cannot write " + path_ + ": " + std::string(step) + ": " + std::string(reason));
 }
 
 int OutputFile::OpenScratch() {
@@ -157,8 +156,7 @@ bool OutputSet::MakeFolders(const std::string& folder) {
       break;
     }
     if (errno != ENOENT && errno != ENOTDIR) {  // ENOTDIR: a file on the way, found above
-      KeepFailure("cannot write " + folder + ": looking for " + path + ": " +
-                  SystemReason(errno));
+      KeepFailure("cannot write " + folder + ": looking for " + path + ": " + SystemReason(errno));
       return false;
     }
     missing.push_back(path);
@@ -235,8 +233,8 @@ bool OutputSet::Commit() {
   if (finished_) return !Failed();
   for (auto& file : files_) {
     const int error = CloseKeepingError(file->fd_);
-    if (error != 0) file->Fail(file->in_place_ ? "closing it" : "finishing the temporary file",
-                               error);
+    if (error != 0)
+      file->Fail(file->in_place_ ? "closing it" : "finishing the temporary file", error);
   }
   if (Failed()) {
     Abandon();

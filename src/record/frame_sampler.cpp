@@ -31,7 +31,8 @@ long long NextMultiple(long long time_us, long long period_us) {
 }  // namespace
 
 FrameSampler::FrameSampler(long long ticks_per_second, long long min_ticks, ShowHook show)
-    : ticks_per_second_(ticks_per_second), min_ticks_(std::max(min_ticks, 1LL)),
+    : ticks_per_second_(ticks_per_second),
+      min_ticks_(std::max(min_ticks, 1LL)),
       show_(std::move(show)) {}
 
 PlatformTime FrameSampler::TickTime(long long tick) const {

@@ -60,8 +60,8 @@ class FrameSampler {
   long long min_ticks_;
   ShowHook show_;
   bool started_ = false;
-  Shown open_;     // the picture shown now, its end not yet known
-  Shown latest_;   // the picture to show next, while `pending_`
+  Shown open_;    // the picture shown now, its end not yet known
+  Shown latest_;  // the picture to show next, while `pending_`
   bool pending_ = false;
   Frame current_;  // the frame presented last, and when
   PlatformTime current_at_{0};

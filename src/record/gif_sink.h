@@ -40,9 +40,9 @@ class GifSink final : public RecordingSink {
   struct PendingFrame {
     bool valid = false;
     int left = 0, top = 0, width = 0, height = 0;
-    std::vector<std::uint32_t> palette;     // 0x00RRGGBB
-    std::vector<std::uint8_t> indices;      // width x height, row by row
-    long long delay = 0;                    // hundredths of a second
+    std::vector<std::uint32_t> palette;  // 0x00RRGGBB
+    std::vector<std::uint8_t> indices;   // width x height, row by row
+    long long delay = 0;                 // hundredths of a second
   };
 
   void Show(const SampledPicture& picture, long long start_tick, long long end_tick);

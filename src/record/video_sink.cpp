@@ -106,9 +106,9 @@ void VideoSink::Open() {
   frame_->height = encoder_->height;
   if (!Check(av_frame_get_buffer(frame_, 0), "starting the H.264 encoder")) return;
   // The rasteriser's 0x00RRGGBB words are the bytes B, G, R, 0 in memory.
-  scaler_ = sws_getContext(kPictureWidth, kPictureHeight, AV_PIX_FMT_BGR0, kPictureWidth,
-                           kPictureHeight, AV_PIX_FMT_YUV420P, SWS_POINT, nullptr, nullptr,
-                           nullptr);
+  scaler_ =
+      sws_getContext(kPictureWidth, kPictureHeight, AV_PIX_FMT_BGR0, kPictureWidth, kPictureHeight,
+                     AV_PIX_FMT_YUV420P, SWS_POINT, nullptr, nullptr, nullptr);
   if (scaler_ == nullptr) Check(AVERROR(ENOMEM), "starting the colour conversion");
 }
 
@@ -146,8 +146,7 @@ void VideoSink::End(PlatformTime at) {
     return;
   }
   sampler_.End(at);
-  if (!failed_ && Check(avcodec_send_frame(encoder_, nullptr), "encoding the video") &&
-      Drain(true))
+  if (!failed_ && Check(avcodec_send_frame(encoder_, nullptr), "encoding the video") && Drain(true))
     Check(av_write_trailer(format_), "finishing the MP4");
   if (format_ != nullptr && format_->pb != nullptr) {
     const int closed = avio_closep(&format_->pb);
