@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "cast_reader.h"
 #include "record/recorder.h"
 #include "temp_folder.h"
 
@@ -51,6 +52,14 @@ ToolRun RunTool(const std::vector<std::string>& arguments, const std::string& sh
   run.out = ReadFile(streams / "out");
   run.err = ReadFile(streams / "err");
   return run;
+}
+
+std::vector<std::string> Entries(const std::string& folder) {
+  std::vector<std::string> names;
+  for (const auto& entry : std::filesystem::directory_iterator(folder))
+    names.push_back(entry.path().filename().string());
+  std::sort(names.begin(), names.end());
+  return names;
 }
 
 std::string CastFor(long long key_delay_ms) {
@@ -104,6 +113,33 @@ TEST(RecordTool, WritesAPictureOfEachSnapshotIntoAFolderItMakes) {
   EXPECT_EQ(pictures.size(), 12u);
 }
 
+TEST(RecordTool, OneSceneAloneIsTimedFromItsStartToTheNextScenes) {
+  const Cast whole = ReadCast(CastFor(1500));
+  const std::vector<CastEvent> starts = whole.Events("m");
+  ASSERT_EQ(starts.size(), 4u);
+  TempFolder folder;
+  const ToolRun run = RunTool({"--scene", "2", "--out", "-", "--png", folder / "frames"});
+  EXPECT_EQ(run.exit_code, 0);
+  EXPECT_EQ(run.err, "");
+  const Cast scene = ReadCast(run.out);
+  ASSERT_TRUE(scene.valid);
+  const std::vector<CastEvent> markers = scene.Events("m");
+  ASSERT_EQ(markers.size(), 1u);
+  EXPECT_EQ(markers[0].data, "scene 2");
+  EXPECT_EQ(markers[0].time_us, 0);
+  // The scene's last event is the whole show's last one before the next scene starts.
+  long long last_us = 0;
+  for (const CastEvent& event : whole.events)
+    if (event.time_us < starts[2].time_us) last_us = event.time_us;
+  EXPECT_EQ(scene.events.back().time_us, last_us - starts[1].time_us);
+  EXPECT_EQ(Entries(folder / "frames"), std::vector<std::string>{"01-scene-2-pause-1.png"});
+
+  const ToolRun missing = RunTool({"--scene", "9", "--gif", folder / "none.gif"});
+  EXPECT_EQ(missing.exit_code, 1);
+  EXPECT_EQ(missing.err, "ansicomic-record: the show has no scene 9\n");
+  EXPECT_FALSE(std::filesystem::exists(folder / "none.gif"));
+}
+
 TEST(RecordTool, APathThatCannotBeWrittenGivesOneLineExitCode1AndLeavesNoFile) {
   TempFolder folder;
   std::ofstream(folder / "file") << "not a folder";
@@ -154,6 +190,9 @@ TEST(RecordTool, BadOptionsGiveTheUsageLineAndExitCode2) {
       {"--video="},
       {"--key-delay", "1", "--key-delay", "1"},
       {"--key-delay", "60001"},
+      {"--scene", "0"},
+      {"--scene=two"},
+      {"--scene", "1", "--scene", "2"},
       {"show.cast"},
   };
   for (const std::vector<std::string>& arguments : cases) {
@@ -162,7 +201,7 @@ TEST(RecordTool, BadOptionsGiveTheUsageLineAndExitCode2) {
     EXPECT_EQ(run.exit_code, 2);
     EXPECT_EQ(run.err,
               "usage: ansicomic-record [--out FILE] [--png DIR] [--gif FILE] [--video FILE] "
-              "[--key-delay MS]\n");
+              "[--key-delay MS] [--scene N]\n");
     EXPECT_EQ(run.out, "");
   }
 }

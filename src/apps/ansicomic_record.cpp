@@ -5,9 +5,11 @@
 // every key wait after the key delay.
 //
 //   ansicomic-record [--out FILE] [--png DIR] [--gif FILE] [--video FILE] [--key-delay MS]
+//                    [--scene N]
 //
-// With no option but --key-delay, or with --out -, the asciicast goes to standard output. --png
-// makes DIR (and the folders above it) if missing. All the files of a run appear whole or not
+// With no option but --key-delay and --scene, or with --out -, the asciicast goes to standard
+// output. --png makes DIR (and the folders above it) if missing. --scene N keeps only scene N
+// (from 1), timed from its start, in every output. All the files of a run appear whole or not
 // at all; a failure gives one line on standard error and exit code 1.
 #include <unistd.h>
 
@@ -25,6 +27,7 @@
 #include "record/pictures.h"
 #include "record/progress_bar.h"
 #include "record/recorder.h"
+#include "record/scene_window.h"
 #include "record/video_sink.h"
 
 namespace {
@@ -33,8 +36,9 @@ using namespace ansicomic;
 
 constexpr const char* kUsage =
     "usage: ansicomic-record [--out FILE] [--png DIR] [--gif FILE] [--video FILE] "
-    "[--key-delay MS]";
+    "[--key-delay MS] [--scene N]";
 constexpr long long kLongestKeyDelayMs = 60 * 1000;
+constexpr long long kMostScenes = 99;
 
 struct Arguments {
   std::optional<std::string> out;  // "-" for standard output
@@ -42,6 +46,7 @@ struct Arguments {
   std::optional<std::string> gif;
   std::optional<std::string> video;
   std::optional<long long> key_delay_ms;
+  std::optional<int> scene;
 };
 
 int Usage() {
@@ -54,10 +59,11 @@ int Fail(const std::string& message) {
   return 1;
 }
 
-bool ParseMilliseconds(std::string_view text, long long& ms) {
-  const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), ms);
-  return error == std::errc() && end == text.data() + text.size() && ms >= 0 &&
-         ms <= kLongestKeyDelayMs;
+// A whole decimal number from `lowest` to `highest`.
+bool ParseNumber(std::string_view text, long long lowest, long long highest, long long& number) {
+  const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), number);
+  return error == std::errc() && end == text.data() + text.size() && number >= lowest &&
+         number <= highest;
 }
 
 // Takes "--name VALUE" or "--name=VALUE" at argv[i]; false if argv[i] is not that option.
@@ -93,8 +99,14 @@ std::optional<Arguments> ParseArguments(int argc, char** argv) {
       *path = std::string(*value);
     } else if (TakeValue("--key-delay", argc, argv, i, value)) {
       long long ms = 0;
-      if (!value || arguments.key_delay_ms || !ParseMilliseconds(*value, ms)) return std::nullopt;
+      if (!value || arguments.key_delay_ms || !ParseNumber(*value, 0, kLongestKeyDelayMs, ms))
+        return std::nullopt;
       arguments.key_delay_ms = ms;
+    } else if (TakeValue("--scene", argc, argv, i, value)) {
+      long long scene = 0;
+      if (!value || arguments.scene || !ParseNumber(*value, 1, kMostScenes, scene))
+        return std::nullopt;
+      arguments.scene = static_cast<int>(scene);
     } else {
       return std::nullopt;
     }
@@ -138,15 +150,27 @@ int main(int argc, char** argv) {
       sinks.push_back(std::make_unique<VideoSink>(*file));
   }
   if (outputs.Failed()) return Fail(outputs.Error());
+
+  // Each output sees the whole show, or only the scene asked for; the progress bar the whole.
+  std::vector<RecordingSink*> all;
+  std::vector<std::unique_ptr<SceneWindow>> windows;
+  for (const auto& sink : sinks) {
+    if (arguments->scene) {
+      windows.push_back(std::make_unique<SceneWindow>(*arguments->scene, *sink));
+      all.push_back(windows.back().get());
+    } else {
+      all.push_back(sink.get());
+    }
+  }
+  std::unique_ptr<ProgressBar> progress;
   if (::isatty(STDERR_FILENO) == 1) {
     const ShowRun dry = DryRun();
-    sinks.push_back(
-        std::make_unique<ProgressBar>(stderr, dry.end + dry.key_waits * options.key_delay));
+    progress = std::make_unique<ProgressBar>(stderr, dry.end + dry.key_waits * options.key_delay);
+    all.push_back(progress.get());
   }
-
-  std::vector<RecordingSink*> all;
-  for (const auto& sink : sinks) all.push_back(sink.get());
   const ShowRun run = RecordShow(options, all);
+  if (!windows.empty() && !windows.front()->Seen())
+    return Fail("the show has no scene " + std::to_string(*arguments->scene));
   if (run.exit_code != 0)
     return Fail("the show ended with exit code " + std::to_string(run.exit_code));
   if (arguments->video && run.tones > 0)
