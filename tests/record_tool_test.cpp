@@ -104,13 +104,30 @@ TEST(RecordTool, WritesThroughALinkAndIntoAPipeInPlace) {
 
 TEST(RecordTool, WritesAPictureOfEachSnapshotIntoAFolderItMakes) {
   TempFolder folder;
-  const ToolRun run = RunTool({"--png", folder / "frames", "--out=" + folder / "show.cast"});
+  const ToolRun run = RunTool({"--png", folder / "made/frames", "--out=" + folder / "show.cast"});
   EXPECT_EQ(run.exit_code, 0);
   EXPECT_EQ(run.err, "");
   std::vector<std::string> pictures;
-  for (const auto& entry : std::filesystem::directory_iterator(folder / "frames"))
+  for (const auto& entry : std::filesystem::directory_iterator(folder / "made/frames"))
     pictures.push_back(entry.path().filename().string());
   EXPECT_EQ(pictures.size(), 12u);
+}
+
+TEST(RecordTool, ShowsAProgressBarOnlyWhileStandardErrorIsATerminal) {
+  TempFolder folder;
+  // script(1) runs the tool with a pseudo-terminal as its standard streams and copies what the
+  // terminal got to its own standard output.
+  const std::string command =
+      "script -qec " +
+      Quoted(Quoted(ANSICOMIC_RECORD_TOOL) + " --gif " + Quoted(folder / "show.gif")) +
+      " /dev/null >" + Quoted(folder / "terminal");
+  ASSERT_EQ(std::system(command.c_str()), 0);
+  const std::string terminal = ReadFile(folder / "terminal");
+  EXPECT_NE(terminal.find("\rrecording [" + std::string(20, '#') + std::string(20, '.') + "]  50%"),
+            std::string::npos);
+  EXPECT_NE(terminal.find("\rrecording [" + std::string(40, '#') + "] 100%"), std::string::npos);
+  EXPECT_TRUE(terminal.ends_with("\r\x1b[K")) << "the bar is cleared at the end";
+  EXPECT_TRUE(std::filesystem::exists(folder / "show.gif"));
 }
 
 TEST(RecordTool, OneSceneAloneIsTimedFromItsStartToTheNextScenes) {
