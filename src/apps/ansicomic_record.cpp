@@ -134,11 +134,6 @@ int main(int argc, char** argv) {
 
   OutputSet outputs;
   std::vector<std::unique_ptr<RecordingSink>> sinks;
-  if (arguments->out) {
-    OutputFile* file = *arguments->out == "-" ? outputs.Adopt(STDOUT_FILENO, "standard output")
-                                              : outputs.Open(*arguments->out);
-    if (file != nullptr) sinks.push_back(std::make_unique<CastSink>(options, *file));
-  }
   if (arguments->png_folder && outputs.MakeFolders(*arguments->png_folder))
     sinks.push_back(std::make_unique<PictureSink>(outputs, *arguments->png_folder));
   if (arguments->gif) {
@@ -148,6 +143,13 @@ int main(int argc, char** argv) {
   if (arguments->video) {
     if (OutputFile* file = outputs.OpenSeekable(*arguments->video))
       sinks.push_back(std::make_unique<VideoSink>(*file));
+  }
+  // The asciicast comes last: it is written out at the end, so that standard output, which no
+  // failure can take back, gets nothing once another output has failed.
+  if (arguments->out) {
+    OutputFile* file = *arguments->out == "-" ? outputs.Adopt(STDOUT_FILENO, "standard output")
+                                              : outputs.Open(*arguments->out);
+    if (file != nullptr) sinks.push_back(std::make_unique<CastSink>(options, *file));
   }
   if (outputs.Failed()) return Fail(outputs.Error());
 

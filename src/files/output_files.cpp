@@ -10,6 +10,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <ranges>
 #include <utility>
 
 #include "files/write_all.h"
@@ -162,13 +163,13 @@ bool OutputSet::MakeFolders(const std::string& folder) {
     missing.push_back(path);
     if (path == "." || path == "/") break;
   }
-  for (auto it = missing.rbegin(); it != missing.rend(); ++it) {
-    if (::mkdir(it->c_str(), 0777) != 0) {
-      KeepFailure("cannot write " + folder + ": making the folder " + *it + ": " +
-                  CannotMakeFileReason(FolderOf(*it), errno));
+  for (const std::string& path : std::views::reverse(missing)) {
+    if (::mkdir(path.c_str(), 0777) != 0) {
+      KeepFailure("cannot write " + folder + ": making the folder " + path + ": " +
+                  CannotMakeFileReason(FolderOf(path), errno));
       return false;
     }
-    made_folders_.push_back(*it);
+    made_folders_.push_back(path);
   }
   return true;
 }
@@ -264,10 +265,10 @@ bool OutputSet::Commit() {
     }
     if (result != 0) {
       file->Fail("renaming the finished file into place", errno);
-      for (auto it = done.rbegin(); it != done.rend(); ++it) {
-        const char* writing = it->file->writing_path_.c_str();
-        const char* target = it->file->target_.c_str();
-        if (it->swapped)
+      for (const Done& undo : std::views::reverse(done)) {
+        const char* writing = undo.file->writing_path_.c_str();
+        const char* target = undo.file->target_.c_str();
+        if (undo.swapped)
           ::renameat2(AT_FDCWD, writing, AT_FDCWD, target, RENAME_EXCHANGE);
         else
           ::rename(target, writing);
@@ -288,7 +289,7 @@ void OutputSet::Abandon() {
     CloseKeepingError(file->fd_);
     if (!file->in_place_ && !file->writing_path_.empty()) ::unlink(file->writing_path_.c_str());
   }
-  for (auto it = made_folders_.rbegin(); it != made_folders_.rend(); ++it) ::rmdir(it->c_str());
+  for (const std::string& made : std::views::reverse(made_folders_)) ::rmdir(made.c_str());
   made_folders_.clear();
   finished_ = true;
 }

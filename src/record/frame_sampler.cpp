@@ -28,6 +28,15 @@ long long NextMultiple(long long time_us, long long period_us) {
   return (time_us / period_us + 1) * period_us;
 }
 
+// A frame without blinking cells, or without a visible cursor, looks the same in either phase;
+// its phase is fixed, so that it never seems to change.
+SampledPicture PictureAt(const Frame& frame, PlatformTime at) {
+  SampledPicture picture{frame, true, true};
+  if (HasBlinkingCells(frame)) picture.blink_phase_on = BlinkPhaseOn(at.count());
+  if (frame.cursor_shape.Visible()) picture.cursor_phase_on = CursorPhaseOn(at.count());
+  return picture;
+}
+
 }  // namespace
 
 FrameSampler::FrameSampler(long long ticks_per_second, long long min_ticks, ShowHook show)
@@ -44,15 +53,6 @@ long long FrameSampler::CeilTick(PlatformTime at) const {
   while (TickTime(tick) < at) ++tick;
   while (tick > 0 && TickTime(tick - 1) >= at) --tick;
   return tick;
-}
-
-// A frame without blinking cells, or without a visible cursor, looks the same in either phase;
-// its phase is fixed, so that it never seems to change.
-SampledPicture FrameSampler::PictureAt(const Frame& frame, PlatformTime at) const {
-  SampledPicture picture{frame, true, true};
-  if (HasBlinkingCells(frame)) picture.blink_phase_on = BlinkPhaseOn(at.count());
-  if (frame.cursor_shape.Visible()) picture.cursor_phase_on = CursorPhaseOn(at.count());
-  return picture;
 }
 
 void FrameSampler::PhaseChangesBefore(PlatformTime at) {

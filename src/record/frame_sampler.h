@@ -54,7 +54,6 @@ class FrameSampler {
   void OpenLatest();
   bool LatestFollowsOpen() const;
   void PhaseChangesBefore(PlatformTime at);
-  SampledPicture PictureAt(const Frame& frame, PlatformTime at) const;
 
   long long ticks_per_second_;
   long long min_ticks_;
