@@ -17,6 +17,7 @@ extern "C" {
 #include <string>
 #include <vector>
 
+#include "console/console.h"
 #include "files/output_files.h"
 #include "pixels/rasteriser.h"
 #include "png_reader.h"
@@ -60,7 +61,7 @@ const Media& Recorded() {
       return made;
     }
     GifSink gif_sink(*gif);
-    VideoSink video_sink(*video);
+    VideoSink video_sink(*video, false);
     PictureSink pictures(outputs, made->pictures);
     SnapshotList snapshots(made->snapshots);
     RecordingSink* const sinks[] = {&gif_sink, &video_sink, &pictures, &snapshots};
@@ -302,6 +303,111 @@ TEST(RecordedVideo, TheFrameAtTheFirstPauseMatchesThePictureAbove40DbLumaPsnr) {
   const double mse = squared / static_cast<double>(kPicturePixels);
   const double psnr = mse == 0 ? 99 : 10 * std::log10(255.0 * 255.0 / mse);
   EXPECT_GE(psnr, 40.0);
+}
+
+// A short program that rings the bell at 0.5 s and holds a 440 Hz tone from 1.5 s to 2 s.
+int BellAndTone(Platform& platform, const Frame& display) {
+  ConsoleInit(platform, display);
+  return RunProgram([] {
+    Delay(500);
+    WriteText("\a");
+    Delay(1000);
+    Sound(440);
+    Delay(500);
+    NoSound();
+    Delay(500);
+  });
+}
+
+// Mono samples of the video's sound track, decoded.
+std::vector<float> DecodeSound(const std::string& path, int& sample_rate) {
+  std::vector<float> samples;
+  VideoFile file(path);
+  if (file.format == nullptr) return samples;
+  const int index = av_find_best_stream(file.format, AVMEDIA_TYPE_AUDIO, -1, -1, nullptr, 0);
+  if (index < 0) return samples;
+  const AVStream* stream = file.format->streams[index];
+  const AVCodec* decoder = avcodec_find_decoder(stream->codecpar->codec_id);
+  AVCodecContext* context = avcodec_alloc_context3(decoder);
+  avcodec_parameters_to_context(context, stream->codecpar);
+  if (avcodec_open2(context, decoder, nullptr) != 0) return samples;
+  sample_rate = context->sample_rate;
+  AVPacket* packet = av_packet_alloc();
+  AVFrame* frame = av_frame_alloc();
+  auto take = [&] {
+    while (avcodec_receive_frame(context, frame) == 0) {
+      const auto* data = reinterpret_cast<const float*>(frame->data[0]);
+      samples.insert(samples.end(), data, data + frame->nb_samples);
+    }
+  };
+  while (av_read_frame(file.format, packet) == 0) {
+    if (packet->stream_index == index) avcodec_send_packet(context, packet);
+    av_packet_unref(packet);
+    take();
+  }
+  avcodec_send_packet(context, nullptr);
+  take();
+  av_frame_free(&frame);
+  av_packet_free(&packet);
+  avcodec_free_context(&context);
+  return samples;
+}
+
+TEST(RecordedVideo, CarriesTheBellAndTonesOfAShowThatSoundsThemAsASoundTrack) {
+  TempFolder folder;
+  RecordOptions options;
+  options.show = BellAndTone;
+  OutputSet outputs;
+  OutputFile* file = outputs.Open(folder / "sound.mp4");
+  ASSERT_NE(file, nullptr);
+  {
+    VideoSink video(*file, true);
+    RecordingSink* const sinks[] = {&video};
+    const ShowRun run = RecordShow(options, sinks);
+    EXPECT_EQ(run.tones, 2);  // the bell and the tone
+    EXPECT_EQ(run.end.count(), 2500000);
+  }
+  ASSERT_TRUE(outputs.Commit()) << outputs.Error();
+
+  VideoFile video(folder / "sound.mp4");
+  ASSERT_NE(video.format, nullptr);
+  ASSERT_EQ(video.format->nb_streams, 2u);
+  int sample_rate = 0;
+  const std::vector<float> samples = DecodeSound(folder / "sound.mp4", sample_rate);
+  ASSERT_GT(sample_rate, 0);
+  EXPECT_NEAR(static_cast<double>(samples.size()) / sample_rate, 2.5, 0.1);
+  // What the track holds from `from_s` to `to_s`: its loudness and its pitch, from the sign
+  // changes.
+  struct Stretch {
+    double from_s, to_s;
+    bool sounding;
+    double pitch_hz;
+  };
+  const Stretch stretches[] = {{0.05, 0.45, false, 0},
+                               {0.55, 0.65, true, kBeepHz},
+                               {0.8, 1.4, false, 0},
+                               {1.55, 1.95, true, 440},
+                               {2.1, 2.4, false, 0}};
+  for (const Stretch& stretch : stretches) {
+    SCOPED_TRACE(std::to_string(stretch.from_s) + " s to " + std::to_string(stretch.to_s) + " s");
+    const auto from = static_cast<std::size_t>(stretch.from_s * sample_rate);
+    const auto to = std::min(samples.size(), static_cast<std::size_t>(stretch.to_s * sample_rate));
+    ASSERT_LT(from, to);
+    double energy = 0;
+    int sign_changes = 0;
+    for (std::size_t i = from; i < to; ++i) {
+      energy += samples[i] * samples[i];
+      if (i > from && (samples[i] >= 0) != (samples[i - 1] >= 0)) ++sign_changes;
+    }
+    const double rms = std::sqrt(energy / static_cast<double>(to - from));
+    if (!stretch.sounding) {
+      EXPECT_LT(rms, 0.01);
+      continue;
+    }
+    EXPECT_GT(rms, 0.15);
+    const double pitch_hz = sign_changes / 2.0 / (stretch.to_s - stretch.from_s);
+    EXPECT_NEAR(pitch_hz, stretch.pitch_hz, stretch.pitch_hz * 0.03);
+  }
 }
 
 }  // namespace

@@ -116,12 +116,9 @@ std::optional<Arguments> ParseArguments(int argc, char** argv) {
   return arguments;
 }
 
-// The show's length and its key waits at no key delay: what the progress bar measures against.
-ShowRun DryRun() {
-  RecordOptions options;
-  options.key_delay = PlatformTime(0);
-  return RecordShow(options, {});
-}
+// The show played once with no output, in a few milliseconds: its length, for the progress bar,
+// and whether it sounds the speaker, which a video must know before it starts.
+ShowRun DryRun(const RecordOptions& options) { return RecordShow(options, {}); }
 
 }  // namespace
 
@@ -131,6 +128,9 @@ int main(int argc, char** argv) {
 
   RecordOptions options;
   options.key_delay = std::chrono::milliseconds(arguments->key_delay_ms.value_or(1500));
+
+  const bool progress_shown = ::isatty(STDERR_FILENO) == 1;
+  const ShowRun dry = progress_shown || arguments->video ? DryRun(options) : ShowRun{};
 
   OutputSet outputs;
   std::vector<std::unique_ptr<RecordingSink>> sinks;
@@ -142,7 +142,7 @@ int main(int argc, char** argv) {
   }
   if (arguments->video) {
     if (OutputFile* file = outputs.OpenSeekable(*arguments->video))
-      sinks.push_back(std::make_unique<VideoSink>(*file));
+      sinks.push_back(std::make_unique<VideoSink>(*file, dry.tones > 0));
   }
   // The asciicast comes last: it is written out at the end, so that standard output, which no
   // failure can take back, gets nothing once another output has failed.
@@ -165,9 +165,8 @@ int main(int argc, char** argv) {
     }
   }
   std::unique_ptr<ProgressBar> progress;
-  if (::isatty(STDERR_FILENO) == 1) {
-    const ShowRun dry = DryRun();
-    progress = std::make_unique<ProgressBar>(stderr, dry.end + dry.key_waits * options.key_delay);
+  if (progress_shown) {
+    progress = std::make_unique<ProgressBar>(stderr, dry.end);
     all.push_back(progress.get());
   }
   const ShowRun run = RecordShow(options, all);
@@ -175,9 +174,6 @@ int main(int argc, char** argv) {
     return Fail("the show has no scene " + std::to_string(*arguments->scene));
   if (run.exit_code != 0)
     return Fail("the show ended with exit code " + std::to_string(run.exit_code));
-  if (arguments->video && run.tones > 0)
-    return Fail("cannot write " + *arguments->video +
-                ": the show sounded a tone, and the video has no sound track to carry it");
   if (!outputs.Commit()) return Fail(outputs.Error());
   return 0;
 }

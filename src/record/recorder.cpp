@@ -1,6 +1,8 @@
 #include "record/recorder.h"
 
 #include <deque>
+#include <functional>
+#include <optional>
 #include <string_view>
 
 #include "platform/memory/memory_platform.h"
@@ -17,6 +19,38 @@ namespace {
 
 constexpr std::uint8_t kKeyPressed = ' ';  // the autopilot's key, as the terminal would send it
 
+// The platform the show plays on: the memory back end, with the speaker's changes passed on.
+class SpeakerTap final : public Platform {
+ public:
+  using SpeakerHook = std::function<void(bool beep, std::uint16_t freq_hz)>;
+  SpeakerTap(MemoryPlatform& memory, SpeakerHook on_speaker)
+      : memory_(memory), on_speaker_(std::move(on_speaker)) {}
+
+  void Present(const Frame& frame) override { memory_.Present(frame); }
+  PlatformTime Now() override { return memory_.Now(); }
+  void WaitUntil(PlatformTime deadline, InputSink& input) override {
+    memory_.WaitUntil(deadline, input);
+  }
+  void WaitForInput(InputSink& input) override { memory_.WaitForInput(input); }
+  void PollInput(InputSink& input) override { memory_.PollInput(input); }
+  void Tone(std::uint16_t freq_hz) override {
+    memory_.Tone(freq_hz);
+    on_speaker_(false, freq_hz);
+  }
+  void Silence() override {
+    memory_.Silence();
+    on_speaker_(false, 0);
+  }
+  void Beep() override {
+    memory_.Beep();
+    on_speaker_(true, kBeepHz);
+  }
+
+ private:
+  MemoryPlatform& memory_;
+  SpeakerHook on_speaker_;
+};
+
 class ShowRecorder {
  public:
   ShowRecorder(const RecordOptions& options, const Frame& display,
@@ -31,11 +65,14 @@ class ShowRecorder {
     autopilot_.Attach(platform_, [this](const Frame& frame, MemoryPlatform& platform) {
       OnPresent(frame, platform);
     });
+    SpeakerTap speaker(platform_,
+                       [this](bool beep, std::uint16_t freq_hz) { OnSpeaker(beep, freq_hz); });
     ShowRun run;
-    run.exit_code = PlayShow(platform_, display);
+    run.exit_code = options_.show ? options_.show(speaker, display) : PlayShow(speaker, display);
     run.end = platform_.Now();
     run.key_waits = key_waits_;
     run.tones = platform_.ToneCount() + platform_.BeepCount();
+    EndBeepBy(run.end);
     PressKeysDueBy(PlatformTime::max());
     for (RecordingSink* sink : sinks_) sink->End(run.end);
     return run;
@@ -44,6 +81,7 @@ class ShowRecorder {
  private:
   void OnPresent(const Frame& frame, MemoryPlatform& platform) {
     const PlatformTime now = platform.Now();
+    EndBeepBy(now);
     PressKeysDueBy(now);
     switch (watcher_.See(frame)) {
       case Landmark::kSceneStart:
@@ -80,6 +118,26 @@ class ShowRecorder {
     keys_due_.push_back(now + options_.key_delay);
   }
 
+  // A bell sounds for kBeepDuration over any steady tone, which then goes on.
+  void OnSpeaker(bool beep, std::uint16_t freq_hz) {
+    const PlatformTime now = platform_.Now();
+    EndBeepBy(now);
+    if (beep) {
+      beep_end_ = now + kBeepDuration;
+    } else {
+      tone_hz_ = freq_hz;
+      beep_end_.reset();
+    }
+    for (RecordingSink* sink : sinks_) sink->Sound(now, freq_hz);
+  }
+
+  void EndBeepBy(PlatformTime time) {
+    if (!beep_end_ || *beep_end_ > time) return;
+    const PlatformTime end = *beep_end_;
+    beep_end_.reset();
+    for (RecordingSink* sink : sinks_) sink->Sound(end, tone_hz_);
+  }
+
   std::string TitlePageName() {
     const std::size_t n = title_pages_++;
     std::size_t seen = 0;
@@ -107,6 +165,8 @@ class ShowRecorder {
   LandmarkWatcher watcher_;
   Autopilot autopilot_;
   std::deque<PlatformTime> keys_due_;
+  std::optional<PlatformTime> beep_end_;
+  std::uint16_t tone_hz_ = 0;
   std::size_t title_pages_ = 0;
   int pauses_in_scene_ = 0;
   int key_waits_ = 0;

@@ -6,6 +6,7 @@
 
 #include <chrono>
 #include <cstdint>
+#include <functional>
 #include <span>
 #include <string>
 #include <vector>
@@ -19,6 +20,8 @@ struct RecordOptions {
   PlatformTime key_delay = std::chrono::milliseconds(1500);  // from a key wait to its key
   std::string title = "ansicomic";
   std::string term = "xterm-256color";
+  // The program to record: the built-in show (PlayShow) unless given, as tests give small ones.
+  std::function<int(Platform&, const Frame&)> show;
 };
 
 // A screen of the show at a moment worth a picture.
@@ -37,6 +40,8 @@ class RecordingSink {
   virtual void Present(const Frame& /*frame*/, PlatformTime /*at*/) {}
   // The autopilot's key reaches the show.
   virtual void KeyPressed(PlatformTime /*at*/) {}
+  // The speaker sounds `freq_hz` from `at` on; 0 is silence.
+  virtual void Sound(PlatformTime /*at*/, std::uint16_t /*freq_hz*/) {}
   // Scene `scene` (from 1) starts.
   virtual void SceneStarted(PlatformTime /*at*/, int /*scene*/) {}
   // A screen worth a picture: the frame presented last, at `snapshot.at`.

@@ -18,6 +18,8 @@ namespace ansicomic {
 namespace {
 
 constexpr char kEncoderName[] = "libx264";
+constexpr int kSampleRate = 48000;
+constexpr float kSpeakerLevel = 0.25F;  // of full scale
 
 std::string AvReason(int error) {
   std::array<char, AV_ERROR_MAX_STRING_SIZE> text{};
@@ -27,7 +29,7 @@ std::string AvReason(int error) {
 
 }  // namespace
 
-VideoSink::VideoSink(OutputFile& file)
+VideoSink::VideoSink(OutputFile& file, bool with_sound)
     : file_(file),
       sampler_(kVideoTicksPerSecond, 1,
                [this](const SampledPicture& picture, long long start, long long end) {
@@ -40,7 +42,7 @@ VideoSink::VideoSink(OutputFile& file)
     failed_ = true;
     return;
   }
-  Open();
+  Open(with_sound);
 }
 
 VideoSink::~VideoSink() { Release(); }
@@ -52,7 +54,7 @@ bool VideoSink::Check(int result, const char* step) {
   return false;
 }
 
-void VideoSink::Open() {
+void VideoSink::Open(bool with_sound) {
   const AVCodec* codec = avcodec_find_encoder_by_name(kEncoderName);
   if (codec == nullptr) {
     file_.Fail("finding the H.264 encoder",
@@ -92,6 +94,7 @@ void VideoSink::Open() {
     return;
   stream_->time_base = encoder_->time_base;
   stream_->sample_aspect_ratio = encoder_->sample_aspect_ratio;
+  if (with_sound && !OpenSound()) return;
 
   if (!Check(avio_open(&format_->pb, path.c_str(), AVIO_FLAG_WRITE), "opening the temporary file"))
     return;
@@ -112,8 +115,75 @@ void VideoSink::Open() {
   if (scaler_ == nullptr) Check(AVERROR(ENOMEM), "starting the colour conversion");
 }
 
+bool VideoSink::OpenSound() {
+  const AVCodec* codec = avcodec_find_encoder(AV_CODEC_ID_AAC);
+  if (codec == nullptr) {
+    file_.Fail("finding the AAC encoder", "this FFmpeg has none");
+    failed_ = true;
+    return false;
+  }
+  sound_stream_ = avformat_new_stream(format_, nullptr);
+  sound_encoder_ = avcodec_alloc_context3(codec);
+  sound_frame_ = av_frame_alloc();
+  if (sound_stream_ == nullptr || sound_encoder_ == nullptr || sound_frame_ == nullptr)
+    return Check(AVERROR(ENOMEM), "starting the sound track");
+  sound_encoder_->sample_fmt = AV_SAMPLE_FMT_FLTP;
+  sound_encoder_->sample_rate = kSampleRate;
+  sound_encoder_->bit_rate = 64000;
+  sound_encoder_->time_base = {1, kSampleRate};
+  const AVChannelLayout mono = AV_CHANNEL_LAYOUT_MONO;
+  if (!Check(av_channel_layout_copy(&sound_encoder_->ch_layout, &mono), "starting the sound track"))
+    return false;
+  if ((format_->oformat->flags & AVFMT_GLOBALHEADER) != 0)
+    sound_encoder_->flags |= AV_CODEC_FLAG_GLOBAL_HEADER;
+  if (!Check(avcodec_open2(sound_encoder_, codec, nullptr), "starting the AAC encoder") ||
+      !Check(avcodec_parameters_from_context(sound_stream_->codecpar, sound_encoder_),
+             "starting the sound track"))
+    return false;
+  sound_stream_->time_base = sound_encoder_->time_base;
+  sound_frame_->format = sound_encoder_->sample_fmt;
+  sound_frame_->sample_rate = kSampleRate;
+  sound_frame_->nb_samples = sound_encoder_->frame_size;
+  return Check(av_channel_layout_copy(&sound_frame_->ch_layout, &mono),
+               "starting the sound track") &&
+         Check(av_frame_get_buffer(sound_frame_, 0), "starting the sound track");
+}
+
+// The square wave up to `at`, sent to the encoder a frame at a time.
+void VideoSink::SoundUntil(PlatformTime at) {
+  if (sound_encoder_ == nullptr || failed_) return;
+  const long long until = at.count() * kSampleRate / 1000000;
+  const double step = static_cast<double>(speaker_hz_) / kSampleRate;
+  while (samples_made_ < until && !failed_) {
+    if (samples_in_frame_ == 0 &&
+        !Check(av_frame_make_writable(sound_frame_), "encoding the sound"))
+      return;
+    auto* samples = reinterpret_cast<float*>(sound_frame_->data[0]);
+    samples[samples_in_frame_++] =
+        speaker_hz_ == 0 ? 0.0F : (phase_ < 0.5 ? kSpeakerLevel : -kSpeakerLevel);
+    phase_ += step;
+    if (phase_ >= 1) phase_ -= 1;
+    ++samples_made_;
+    if (samples_in_frame_ == sound_frame_->nb_samples) SendSound();
+  }
+}
+
+void VideoSink::SendSound() {
+  sound_frame_->pts = samples_made_ - samples_in_frame_;
+  samples_in_frame_ = 0;
+  if (Check(avcodec_send_frame(sound_encoder_, sound_frame_), "encoding the sound"))
+    Drain(sound_encoder_, sound_stream_, false);
+}
+
+void VideoSink::Sound(PlatformTime at, std::uint16_t freq_hz) {
+  SoundUntil(at);
+  speaker_hz_ = freq_hz;
+}
+
 void VideoSink::Present(const Frame& frame, PlatformTime at) {
-  if (!failed_) sampler_.Present(frame, at);
+  if (failed_) return;
+  SoundUntil(at);
+  sampler_.Present(frame, at);
 }
 
 void VideoSink::Show(const SampledPicture& picture, long long start_tick, long long end_tick) {
@@ -126,16 +196,16 @@ void VideoSink::Show(const SampledPicture& picture, long long start_tick, long l
   frame_->pts = start_tick;
   frame_->pkt_duration = end_tick - start_tick;
   if (!Check(avcodec_send_frame(encoder_, frame_), "encoding the video")) return;
-  Drain(false);
+  Drain(encoder_, stream_, false);
 }
 
-bool VideoSink::Drain(bool flushing) {
+bool VideoSink::Drain(AVCodecContext* encoder, AVStream* stream, bool flushing) {
   for (;;) {
-    const int got = avcodec_receive_packet(encoder_, packet_);
+    const int got = avcodec_receive_packet(encoder, packet_);
     if (got == AVERROR(EAGAIN) || (flushing && got == AVERROR_EOF)) return true;
     if (!Check(got, "encoding the video")) return false;
-    av_packet_rescale_ts(packet_, encoder_->time_base, stream_->time_base);
-    packet_->stream_index = stream_->index;
+    av_packet_rescale_ts(packet_, encoder->time_base, stream->time_base);
+    packet_->stream_index = stream->index;
     if (!Check(av_interleaved_write_frame(format_, packet_), "writing the video")) return false;
   }
 }
@@ -146,7 +216,17 @@ void VideoSink::End(PlatformTime at) {
     return;
   }
   sampler_.End(at);
-  if (!failed_ && Check(avcodec_send_frame(encoder_, nullptr), "encoding the video") && Drain(true))
+  SoundUntil(at);
+  if (sound_encoder_ != nullptr && !failed_) {
+    // The last frame of sound filled with silence.
+    speaker_hz_ = 0;
+    while (samples_in_frame_ > 0 && !failed_)
+      SoundUntil(PlatformTime((samples_made_ + 1) * 1000000 / kSampleRate + 1));
+    if (!failed_ && Check(avcodec_send_frame(sound_encoder_, nullptr), "encoding the sound"))
+      Drain(sound_encoder_, sound_stream_, true);
+  }
+  if (!failed_ && Check(avcodec_send_frame(encoder_, nullptr), "encoding the video") &&
+      Drain(encoder_, stream_, true))
     Check(av_write_trailer(format_), "finishing the MP4");
   if (format_ != nullptr && format_->pb != nullptr) {
     const int closed = avio_closep(&format_->pb);
@@ -161,6 +241,8 @@ void VideoSink::Release() {
   av_packet_free(&packet_);
   av_frame_free(&frame_);
   avcodec_free_context(&encoder_);
+  av_frame_free(&sound_frame_);
+  avcodec_free_context(&sound_encoder_);
   if (format_ != nullptr) {
     if (format_->pb != nullptr) avio_closep(&format_->pb);
     avformat_free_context(format_);

@@ -10,7 +10,8 @@
 // 1/70 s, and a frame is stored only where the picture changes (variable frame rate), each at
 // the refresh where the display would first show it (see FrameSampler).
 //
-// The built-in show sounds no tone, so the video has no audio track.
+// A show that sounds the speaker (a tone, or the bell) gets an audio track of its square wave:
+// AAC, mono, 48 kHz. The built-in show sounds none, and its video has no audio track.
 #pragma once
 
 #include <cstdint>
@@ -38,20 +39,25 @@ inline constexpr int kVideoAspectHeight = 27;
 class VideoSink final : public RecordingSink {
  public:
   // Writes to `file`'s temporary path, which must be a regular file: an MP4's index is written
-  // last and moved to the front.
-  explicit VideoSink(OutputFile& file);
+  // last and moved to the front. `with_sound`: whether the show sounds the speaker, which must
+  // be known before it plays, since an MP4 lists its tracks first.
+  VideoSink(OutputFile& file, bool with_sound);
   ~VideoSink() override;
   VideoSink(const VideoSink&) = delete;
   VideoSink& operator=(const VideoSink&) = delete;
 
   void Present(const Frame& frame, PlatformTime at) override;
   void Snap(const Snapshot& /*snapshot*/) override { sampler_.Hold(); }
+  void Sound(PlatformTime at, std::uint16_t freq_hz) override;
   void End(PlatformTime at) override;
 
  private:
-  void Open();
+  void Open(bool with_sound);
+  bool OpenSound();
+  void SoundUntil(PlatformTime at);
+  void SendSound();
   void Show(const SampledPicture& picture, long long start_tick, long long end_tick);
-  bool Drain(bool flushing);
+  bool Drain(AVCodecContext* encoder, AVStream* stream, bool flushing);
   bool Check(int result, const char* step);
   void Release();
 
@@ -65,6 +71,14 @@ class VideoSink final : public RecordingSink {
   AVPacket* packet_ = nullptr;
   SwsContext* scaler_ = nullptr;
   std::vector<std::uint32_t> picture_;
+  // The sound track, if any: the speaker's square wave, made sample by sample as time passes.
+  AVCodecContext* sound_encoder_ = nullptr;
+  AVStream* sound_stream_ = nullptr;
+  AVFrame* sound_frame_ = nullptr;
+  long long samples_made_ = 0;  // since the start
+  int samples_in_frame_ = 0;
+  std::uint16_t speaker_hz_ = 0;
+  double phase_ = 0;  // in the square wave's period, 0 to 1
 };
 
 }  // namespace ansicomic
