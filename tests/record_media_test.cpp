@@ -305,6 +305,20 @@ TEST(RecordedVideo, TheFrameAtTheFirstPauseMatchesThePictureAbove40DbLumaPsnr) {
   EXPECT_GE(psnr, 40.0);
 }
 
+TEST(RecordedVideo, AMissingEncoderGivesTheFailureAndLeavesNothing) {
+  TempFolder folder;
+  {
+    OutputSet outputs;
+    OutputFile* file = outputs.Open(folder / "show.mp4");
+    ASSERT_NE(file, nullptr);
+    const VideoSink video(*file, false, "no-such-encoder");
+    EXPECT_EQ(outputs.Error(), "cannot write " + folder / "show.mp4" +
+                                   ": finding the H.264 encoder: this FFmpeg's libavcodec has no "
+                                   "no-such-encoder");
+  }
+  EXPECT_TRUE(folder.Entries().empty());
+}
+
 // A short program that rings the bell at 0.5 s and holds a 440 Hz tone from 1.5 s to 2 s.
 int BellAndTone(Platform& platform, const Frame& display) {
   ConsoleInit(platform, display);

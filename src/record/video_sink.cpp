@@ -17,7 +17,6 @@ namespace ansicomic {
 
 namespace {
 
-constexpr char kEncoderName[] = "libx264";
 constexpr int kSampleRate = 48000;
 constexpr float kSpeakerLevel = 0.25F;  // of full scale
 
@@ -29,7 +28,7 @@ std::string AvReason(int error) {
 
 }  // namespace
 
-VideoSink::VideoSink(OutputFile& file, bool with_sound)
+VideoSink::VideoSink(OutputFile& file, bool with_sound, std::string encoder)
     : file_(file),
       sampler_(kVideoTicksPerSecond, 1,
                [this](const SampledPicture& picture, long long start, long long end) {
@@ -42,7 +41,7 @@ VideoSink::VideoSink(OutputFile& file, bool with_sound)
     failed_ = true;
     return;
   }
-  Open(with_sound);
+  Open(with_sound, encoder);
 }
 
 VideoSink::~VideoSink() { Release(); }
@@ -54,11 +53,10 @@ bool VideoSink::Check(int result, const char* step) {
   return false;
 }
 
-void VideoSink::Open(bool with_sound) {
-  const AVCodec* codec = avcodec_find_encoder_by_name(kEncoderName);
+void VideoSink::Open(bool with_sound, const std::string& encoder) {
+  const AVCodec* codec = avcodec_find_encoder_by_name(encoder.c_str());
   if (codec == nullptr) {
-    file_.Fail("finding the H.264 encoder",
-               "this FFmpeg has no libx264 (Debian's libavcodec has it)");
+    file_.Fail("finding the H.264 encoder", "this FFmpeg's libavcodec has no " + encoder);
     failed_ = true;
     return;
   }

@@ -33,6 +33,7 @@ namespace ansicomic {
 class OutputFile;
 
 inline constexpr long long kVideoTicksPerSecond = 70;
+inline constexpr char kH264Encoder[] = "libx264";
 inline constexpr int kVideoAspectWidth = 20;  // the sample aspect ratio that shows 720x400 at 4:3
 inline constexpr int kVideoAspectHeight = 27;
 
@@ -41,7 +42,8 @@ class VideoSink final : public RecordingSink {
   // Writes to `file`'s temporary path, which must be a regular file: an MP4's index is written
   // last and moved to the front. `with_sound`: whether the show sounds the speaker, which must
   // be known before it plays, since an MP4 lists its tracks first.
-  VideoSink(OutputFile& file, bool with_sound);
+  // `encoder`: FFmpeg's name of the H.264 encoder to use.
+  VideoSink(OutputFile& file, bool with_sound, std::string encoder = kH264Encoder);
   ~VideoSink() override;
   VideoSink(const VideoSink&) = delete;
   VideoSink& operator=(const VideoSink&) = delete;
@@ -52,7 +54,7 @@ class VideoSink final : public RecordingSink {
   void End(PlatformTime at) override;
 
  private:
-  void Open(bool with_sound);
+  void Open(bool with_sound, const std::string& encoder);
   bool OpenSound();
   void SoundUntil(PlatformTime at);
   void SendSound();
