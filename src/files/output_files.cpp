@@ -10,7 +10,6 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <ranges>
 #include <utility>
 
 #include "files/write_all.h"
@@ -163,13 +162,16 @@ bool OutputSet::MakeFolders(const std::string& folder) {
     missing.push_back(path);
     if (path == "." || path == "/") break;
   }
-  for (const std::string& path : std::views::reverse(missing)) {
-    if (::mkdir(path.c_str(), 0777) != 0) {
-      KeepFailure("cannot write " + folder + ": making the folder " + path + ": " +
-                  CannotMakeFileReason(FolderOf(path), errno));
+  // Reverse iterators here and below: clang 14 cannot build std::views::reverse over the
+  // standard library of GCC 12.
+  // NOLINTNEXTLINE(modernize-loop-convert)
+  for (auto path = missing.rbegin(); path != missing.rend(); ++path) {
+    if (::mkdir(path->c_str(), 0777) != 0) {
+      KeepFailure("cannot write " + folder + ": making the folder " + *path + ": " +
+                  CannotMakeFileReason(FolderOf(*path), errno));
       return false;
     }
-    made_folders_.push_back(path);
+    made_folders_.push_back(*path);
   }
   return true;
 }
@@ -265,10 +267,11 @@ bool OutputSet::Commit() {
     }
     if (result != 0) {
       file->Fail("renaming the finished file into place", errno);
-      for (const Done& undo : std::views::reverse(done)) {
-        const char* writing = undo.file->writing_path_.c_str();
-        const char* target = undo.file->target_.c_str();
-        if (undo.swapped)
+      // NOLINTNEXTLINE(modernize-loop-convert)
+      for (auto undo = done.rbegin(); undo != done.rend(); ++undo) {
+        const char* writing = undo->file->writing_path_.c_str();
+        const char* target = undo->file->target_.c_str();
+        if (undo->swapped)
           ::renameat2(AT_FDCWD, writing, AT_FDCWD, target, RENAME_EXCHANGE);
         else
           ::rename(target, writing);
@@ -289,7 +292,9 @@ void OutputSet::Abandon() {
     CloseKeepingError(file->fd_);
     if (!file->in_place_ && !file->writing_path_.empty()) ::unlink(file->writing_path_.c_str());
   }
-  for (const std::string& made : std::views::reverse(made_folders_)) ::rmdir(made.c_str());
+  // NOLINTNEXTLINE(modernize-loop-convert)
+  for (auto made = made_folders_.rbegin(); made != made_folders_.rend(); ++made)
+    ::rmdir(made->c_str());
   made_folders_.clear();
   finished_ = true;
 }
