@@ -100,6 +100,8 @@ std::string SystemReason(int error) { return std::strerror(error); }
 
 OutputFile::~OutputFile() { CloseKeepingError(fd_); }
 
+bool OutputFile::SetFailed() const { return set_.Failed(); }
+
 bool OutputFile::Write(std::string_view bytes) {
   if (set_.Failed()) return false;
   const int error = WriteUntilDone(fd_, bytes);

@@ -29,6 +29,9 @@ class OutputFile {
   // Written in place (a device or a pipe): not seekable, and not taken back on failure.
   bool InPlace() const { return in_place_; }
 
+  // Whether any file of the set has failed: then the rest is work for nothing.
+  bool SetFailed() const;
+
   // Appends `bytes`; false, with the failure kept in the set, if they could not be written.
   bool Write(std::string_view bytes);
 

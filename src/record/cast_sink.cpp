@@ -35,6 +35,7 @@ CastSink::~CastSink() {
 }
 
 void CastSink::Present(const Frame& frame, PlatformTime at) {
+  if (file_ != nullptr && file_->SetFailed()) failed_ = true;  // nothing will be kept
   if (failed_) return;
   output_.Clear();
   const RenderOptions render{.colour_mode = ColourMode::kTrueColour,

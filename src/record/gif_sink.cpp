@@ -125,6 +125,7 @@ void GifSink::Encode(PendingFrame& frame, int left, int top, int right, int bott
 }
 
 void GifSink::Show(const SampledPicture& picture, long long start_tick, long long end_tick) {
+  if (file_.SetFailed()) failed_ = true;  // another output failed: nothing will be kept
   if (failed_) return;
   const long long delay = end_tick - start_tick;
   RasteriseFrame(picture.frame, picture.blink_phase_on, picture.cursor_phase_on, picture_);

@@ -179,6 +179,7 @@ void VideoSink::Sound(PlatformTime at, std::uint16_t freq_hz) {
 }
 
 void VideoSink::Present(const Frame& frame, PlatformTime at) {
+  if (file_.SetFailed()) failed_ = true;  // another output failed: nothing will be kept
   if (failed_) return;
   SoundUntil(at);
   sampler_.Present(frame, at);
