@@ -329,6 +329,25 @@ TEST(RecordTool, AFailedRunLeavesNothingNewAndKeepsEveryFileThatWasThere) {
       });
 }
 
+// Without root, a folder without write permission refuses the temporary file (root may write
+// anywhere: there the read-only tmpfs below stands in).
+TEST(RecordTool, AWorldWritableFileInAFolderWithoutWritePermissionIsLeftAsItWas) {
+  if (::geteuid() == 0) GTEST_SKIP() << "root writes into any folder";
+  TempFolder folder;
+  const std::string d = folder.Path();
+  std::filesystem::create_directory(d + "/locked");
+  std::ofstream(d + "/locked/writable.cast") << "anyone may write this file";
+  std::filesystem::permissions(d + "/locked/writable.cast", std::filesystem::perms::all);
+  std::filesystem::permissions(
+      d + "/locked", std::filesystem::perms::owner_read | std::filesystem::perms::owner_exec);
+  ExpectCleanFailures(
+      d, {{"a world-writable file in a folder without write permission",
+           {"--out", d + "/locked/writable.cast", "--png", d + "/frames"},
+           "cannot write " + d + "/locked/writable.cast: making a temporary file in " + d +
+               "/locked: Permission denied"}});
+  std::filesystem::permissions(d + "/locked", std::filesystem::perms::owner_all);
+}
+
 TEST(RecordTool, AFullDiskOrAReadOnlyFolderLeavesNothingNewBehind) {
   TempFolder folder;
   const std::string d = folder.Path();
