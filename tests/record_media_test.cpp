@@ -26,6 +26,7 @@ extern "C" {
 #include "record/recorder.h"
 #include "record/video_sink.h"
 #include "temp_folder.h"
+#include "video/colour.h"
 
 namespace ansicomic::testing {
 namespace {
@@ -138,7 +139,7 @@ DecodedGif DecodeGif(const std::string& path, const std::vector<long long>& at_c
           const GifColorType colour = map->Colors[line[static_cast<std::size_t>(x)]];
           canvas[static_cast<std::size_t>(desc.Top + y) * static_cast<std::size_t>(gif->SWidth) +
                  static_cast<std::size_t>(desc.Left + x)] =
-              (std::uint32_t{colour.Red} << 16) | (std::uint32_t{colour.Green} << 8) | colour.Blue;
+              PackRgb(Rgb8{colour.Red, colour.Green, colour.Blue});
         }
       }
       if (!ok) break;
