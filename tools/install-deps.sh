@@ -8,7 +8,8 @@ packages=(
   libgtest-dev libbenchmark-dev
   libvterm-dev libncurses-dev ncurses-term
   libsdl2-dev zlib1g-dev libpng-dev console-data
-  xvfb xauth xterm xdotool imagemagick
+  libgif-dev libavformat-dev libavcodec-dev libswscale-dev libavutil-dev
+  xvfb xauth time xterm xdotool imagemagick
   asciinema nlohmann-json3-dev
   libclang-rt-14-dev
   clang-format-14 clang-tidy-14
