@@ -35,4 +35,7 @@ EMSCRIPTEN_KEEPALIVE const std::uint8_t* ansicomic_web_cells() {
   return &PagePicture().Newest().cells[0].ch;
 }
 
+// How many distinct frames the show has presented.
+EMSCRIPTEN_KEEPALIVE int ansicomic_web_frames() { return PagePicture().Frames(); }
+
 }  // extern "C"

@@ -51,6 +51,7 @@ bool WebPicture::Present(const Frame& frame) {
   changed_ = true;
   blinks_ = HasBlinkingCell(frame_);
   has_cursor_ = HasCursor(frame_);
+  ++frames_;
   return true;
 }
 

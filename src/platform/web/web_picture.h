@@ -39,7 +39,8 @@ class WebPicture {
   std::span<const std::uint8_t> Rgba() const;
 
   const Frame& Newest() const { return frame_; }
-  int Drawings() const { return drawings_; }
+  int Frames() const { return frames_; }      // distinct frames presented
+  int Drawings() const { return drawings_; }  // images drawn
 
  private:
   std::vector<std::uint32_t> pixels_;
@@ -50,6 +51,7 @@ class WebPicture {
   bool has_cursor_ = false;      // frame_'s cursor is visible and on the screen
   bool drawn_blink_on_ = true;   // the phases of the last drawing
   bool drawn_cursor_on_ = true;
+  int frames_ = 0;
   int drawings_ = 0;
 };
 

@@ -16,6 +16,7 @@ EM_ASYNC_JS(void, PageSleep, (double ms), { await Module.ansicomic.sleep(ms); })
 EM_JS(void, PageRequestDrawing, (), { Module.ansicomic.requestDrawing(); });
 EM_JS(void, PageTone, (int freq_hz), { Module.ansicomic.tone(freq_hz); });
 EM_JS(void, PageBeep, (), { Module.ansicomic.beep(); });
+EM_JS(void, PageWaitingForKey, (int waiting), { Module.ansicomic.waitingForKey = waiting != 0; });
 // clang-format on
 
 // Keys typed faster than the show takes them wait here, as in the BIOS's buffer.
@@ -106,10 +107,12 @@ void WebPlatform::WaitUntil(PlatformTime deadline, InputSink& input) {
 
 void WebPlatform::WaitForInput(InputSink& input) {
   const PlatformTime start = Now();
+  PageWaitingForKey(1);
   while (!g_input.Deliver(input)) {
     AskForDrawing();
     Sleep(std::nullopt);
   }
+  PageWaitingForKey(0);
   key_waits_ += Now() - start;
 }
 

@@ -2,9 +2,10 @@
 // keeps, the sound it makes. The show itself (ansicomic.js and ansicomic.wasm) calls the
 // functions of Module.ansicomic; page.js calls the show's exported functions.
 //
-// Module.ansicomic is also what tests and tools may watch: showClock(), screenRow(row),
-// showStartMs, firstFrameMs (on performance.now()), drawings and, once the show has ended,
-// timing.
+// Module.ansicomic is also what tests and tools may watch: showClock(), showStartMs, screenRow(row)
+// and frames() (of the newest frame presented), waitingForKey (the show waits for a key, as at
+// the final picture), firstFrameMs (on performance.now()), drawings (canvas images) and, once the
+// show has ended, timing.
 'use strict';
 
 var Module = (function () {
@@ -19,7 +20,7 @@ var Module = (function () {
   const context = canvas.getContext('2d', { alpha: false });
   const fullScreenButton = document.getElementById('full-screen');
   const againButton = document.getElementById('again');
-  const page = { firstFrameMs: null, drawings: 0, timing: null };
+  const page = { firstFrameMs: null, drawings: 0, timing: null, waitingForKey: false };
   let running = false;
 
   // ---- The show's clock: performance.now() without the time the tab was hidden ----------------
@@ -82,6 +83,8 @@ var Module = (function () {
       text += String.fromCharCode(Module.HEAPU8[cells + 2 * column]);
     return text;
   };
+
+  page.frames = function () { return Module._ansicomic_web_frames(); };
 
   // ---- Sound: Web Audio, once a key or a tap has allowed it ----------------------------------
   let audio = null;
