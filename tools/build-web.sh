@@ -12,7 +12,7 @@ tools/install-deps.sh --web
 out=$(realpath -m "${1:-build-web}")
 
 cmake -S . -B "$out/host" -G Ninja -DCMAKE_BUILD_TYPE=Release -DANSICOMIC_BUILD_TESTS=OFF \
-      -DANSICOMIC_BUILD_BENCH=OFF >/dev/null
+      -DANSICOMIC_BUILD_BENCH=OFF -DANSICOMIC_WITH_SDL=OFF >/dev/null
 cmake --build "$out/host" --target ansicomic-embed ansicomic-psf-font >/dev/null
 
 # emcc's JavaScript tools need Debian's acorn, which a node other than Debian's does not find.

@@ -20,8 +20,8 @@ elif [ "${1:-}" = "--play-window" ]; then
             console-data)
 elif [ "${1:-}" = "--web" ]; then
   # A native build of the build's own tools, then the WebAssembly build; python3 serves the site.
-  packages=(cmake ninja-build g++ pkg-config libncurses-dev libsdl2-dev zlib1g-dev libpng-dev
-            console-data emscripten nodejs python3)
+  packages=(cmake ninja-build g++ pkg-config libncurses-dev zlib1g-dev console-data emscripten
+            nodejs python3)
 fi
 
 missing=()

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <bit>
 
-#include "platform/window/rasteriser.h"
+#include "pixels/rasteriser.h"
 #include "video/colour.h"
 
 namespace ansicomic {
