@@ -1,0 +1,136 @@
+#!/usr/bin/python3
+"""The web version's budgets, measured in headless Chromium on this machine:
+
+- the site's size, each file gzip-compressed (level 9) as a server would send it;
+- the time from navigation to the first picture on the canvas (fresh browser profile each time);
+- the browser's CPU time while the show waits at its first pause prompt (every process of the
+  browser, from /proc, over 10 s);
+- when the first pause prompt shows, on the show's clock, against the sum of the delays before
+  it (36.651 s);
+- the whole show's length against the sum of its delays plus the time it waited for keys.
+
+    bench/web_budgets.py SITE_DIR        (tools/measure-web.sh builds the site and runs this)
+"""
+
+import gzip
+import os
+import statistics
+import sys
+import time
+
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), '..', 'tests', 'web'))
+import web_page  # noqa: E402
+
+FIRST_PAUSE_MS = 36651
+FIRST_FRAME_RUNS = 5
+CPU_WINDOW_S = 10
+
+
+def site_size(site):
+    print('Site, gzip -9 per file:')
+    total = 0
+    for name in sorted(os.listdir(site)):
+        with open(os.path.join(site, name), 'rb') as file:
+            data = file.read()
+        packed = len(gzip.compress(data, 9))
+        total += packed
+        print(f'  {name:16} {len(data):8,} bytes, {packed:8,} gzip')
+    print(f'  whole site       {total:8,} bytes gzip ({total / 1024:.1f} KiB; budget 250 KB)')
+
+
+def first_frame(server):
+    times = []
+    for _ in range(FIRST_FRAME_RUNS):
+        page = web_page.ShowPage(server.origin)
+        try:
+            page.open()
+            page.wait_until('window.ansicomic.firstFrameMs !== null', 10)
+            times.append(page.js('window.ansicomic.firstFrameMs'))
+        finally:
+            page.close()
+    listed = ', '.join(f'{t:.0f}' for t in times)
+    print(f'First frame after navigation: median {statistics.median(times):.0f} ms, '
+          f'worst {max(times):.0f} ms ({listed}; budget 500 ms)')
+
+
+def _browser_processes(root):
+    children = {}
+    for entry in os.listdir('/proc'):
+        if not entry.isdigit():
+            continue
+        try:
+            with open(f'/proc/{entry}/stat') as file:
+                fields = file.read().rsplit(')', 1)[1].split()
+        except OSError:
+            continue
+        children.setdefault(int(fields[1]), []).append(int(entry))
+    found, todo = [], [root]
+    while todo:
+        pid = todo.pop()
+        found.append(pid)
+        todo.extend(children.get(pid, []))
+    return found
+
+
+def _cpu_ticks(pids):
+    ticks = 0
+    for pid in pids:
+        try:
+            with open(f'/proc/{pid}/stat') as file:
+                fields = file.read().rsplit(')', 1)[1].split()
+            ticks += int(fields[11]) + int(fields[12])  # utime, stime
+        except OSError:
+            pass
+    return ticks
+
+
+def whole_show(server):
+    page = web_page.ShowPage(server.origin)
+    try:
+        page.open()
+        first_pause_ms = page.wait_for_pause(90)
+        print(f'First pause prompt at {first_pause_ms / 1000:.3f} s on the show\'s clock '
+              f'({first_pause_ms - FIRST_PAUSE_MS:+.0f} ms against {FIRST_PAUSE_MS / 1000:.3f} s; '
+              f'budget ±100 ms)')
+
+        pids = _browser_processes(page.driver.service.process.pid)
+        hz = os.sysconf('SC_CLK_TCK')
+        before, start = _cpu_ticks(pids), time.monotonic()
+        time.sleep(CPU_WINDOW_S)
+        used = (_cpu_ticks(pids) - before) / hz
+        elapsed = time.monotonic() - start
+        print(f'Browser CPU at the pause prompt: {100 * used / elapsed:.1f} % of a core '
+              f'({used:.2f} s in {elapsed:.1f} s, {len(pids)} processes; budget 5 %)')
+
+        while page.state() != 'ended':
+            page.wait_until("window.ansicomic.screenRow(1).includes('pause') || "
+                            "window.ansicomic.waitingForKey || "
+                            "document.getElementById('screen').dataset.state === 'ended'", 90)
+            if page.state() == 'ended':
+                break
+            page.press(' ')
+            page.wait_until("!window.ansicomic.screenRow(1).includes('pause') && "
+                            "!window.ansicomic.waitingForKey", 10)
+        timing = page.js('window.ansicomic.timing')
+        ideal = timing['delaySumMs'] + timing['keyWaitsMs']
+        print(f'Whole show: {timing["lengthMs"] / 1000:.3f} s against {ideal / 1000:.3f} s '
+              f'(delays {timing["delaySumMs"] / 1000:.3f} s + key waits '
+              f'{timing["keyWaitsMs"] / 1000:.3f} s): '
+              f'{100 * (timing["lengthMs"] - ideal) / ideal:+.3f} % (budget 0.1 %)')
+    finally:
+        page.close()
+
+
+def main():
+    site = sys.argv[1]
+    site_size(site)
+    server = web_page.SiteServer(site)
+    try:
+        first_frame(server)
+        whole_show(server)
+    finally:
+        server.close()
+
+
+if __name__ == '__main__':
+    main()
