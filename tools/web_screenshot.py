@@ -1,6 +1,6 @@
 #!/usr/bin/python3
 """Takes a screenshot of the web version in headless Chromium at scene 1's first pause prompt:
-the whole page as a 1024x768 browser window shows it.
+the whole page as a 1024x768 headless browser window shows it (a 1024x625 viewport).
 
     tools/web_screenshot.py SITE_DIR OUT.png      (tools/web-screenshot.sh builds and runs this)
 """
