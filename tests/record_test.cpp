@@ -11,13 +11,13 @@
 #include "ansi/ansi.h"
 #include "cast_reader.h"
 #include "console/console.h"
-#include "platform/memory/memory_platform.h"
 #include "pixels/rasteriser.h"
-#include "show/pages.h"
-#include "show/present.h"
+#include "platform/memory/memory_platform.h"
 #include "record/asciicast.h"
 #include "record/pictures.h"
 #include "record/recorder.h"
+#include "show/pages.h"
+#include "show/present.h"
 #include "show_timeline.h"
 #include "temp_folder.h"
 #include "video/colour.h"
@@ -199,7 +199,7 @@ std::vector<Frame> DrawTitlePages() {
   SavedPalette = ConsoleDisplay().dac;
   std::vector<Frame> frames;
   RunProgram([&] {
-    for (const ScreenPage* page : {&LogoPage, &TitleCard1, &TitleCard2, &TitleCard3, &TitleCard4}) {
+    for (const ScreenPage* page : kTitlePages) {
       ShowPage(*page);
       frames.push_back(ConsoleDisplay());
     }

@@ -32,8 +32,8 @@ const KeyCase kCases[] = {
     {"a capital (Shift is in the key)", "Q", kPlain, Key('Q')},
     {"space", " ", kPlain, Key(' ')},
     {"a digit", "7", kPlain, Key('7')},
-    {"a letter of the code page", "\xC3\xA9", kPlain, Key(0x82)},     // é
-    {"a box-drawing character", "\xE2\x95\x90", kPlain, Key(0xCD)},  // ═
+    {"a letter of the code page", "\xC3\xA9", kPlain, Key(0x82)},           // é
+    {"a box-drawing character", "\xE2\x95\x90", kPlain, Key(0xCD)},         // ═
     {"a character the code page lacks", "\xE2\x82\xAC", kPlain, kIgnored},  // €
     {"Enter", "Enter", kPlain, Key(13)},
     {"Esc", "Escape", kPlain, Key(27)},

@@ -25,7 +25,8 @@ struct Rgba {
 
 Rgba PixelAt(const WebPicture& picture, int x, int y) {
   const auto bytes = picture.Rgba();
-  const std::size_t at = (static_cast<std::size_t>(y) * kPictureWidth + static_cast<std::size_t>(x)) * 4;
+  const std::size_t at =
+      (static_cast<std::size_t>(y) * kPictureWidth + static_cast<std::size_t>(x)) * 4;
   return {bytes[at], bytes[at + 1], bytes[at + 2], bytes[at + 3]};
 }
 
@@ -41,7 +42,8 @@ TEST(WebPictureTest, TheCanvasGetsTheRasterisersPictureAsRedGreenBlueAlpha) {
   int differing = 0;
   for (int y = 0; y < kPictureHeight; ++y)
     for (int x = 0; x < kPictureWidth; ++x) {
-      const std::uint32_t rgb = expected[static_cast<std::size_t>(y) * kPictureWidth + static_cast<std::size_t>(x)];
+      const std::uint32_t rgb =
+          expected[static_cast<std::size_t>(y) * kPictureWidth + static_cast<std::size_t>(x)];
       const Rgba want{static_cast<std::uint8_t>(rgb >> 16), static_cast<std::uint8_t>(rgb >> 8),
                       static_cast<std::uint8_t>(rgb), 255};
       differing += PixelAt(picture, x, y) == want ? 0 : 1;

@@ -28,6 +28,7 @@ int main() {
   WebPlatform platform;
   PageStarted();
   const int exit_code = PlayShow(platform, BlankDisplay());
-  PageEnded(exit_code, Milliseconds(platform.Now()), Milliseconds(DelaySum()), Milliseconds(platform.KeyWaits()));
+  PageEnded(exit_code, Milliseconds(platform.Now()), Milliseconds(DelaySum()),
+            Milliseconds(platform.KeyWaits()));
   return exit_code;
 }

@@ -46,10 +46,10 @@ class WebPicture {
   std::vector<std::uint32_t> pixels_;
   Frame frame_;
   bool have_frame_ = false;
-  bool changed_ = false;         // frame_ not drawn yet
-  bool blinks_ = false;          // some cell of frame_ has the blink bit
-  bool has_cursor_ = false;      // frame_'s cursor is visible and on the screen
-  bool drawn_blink_on_ = true;   // the phases of the last drawing
+  bool changed_ = false;        // frame_ not drawn yet
+  bool blinks_ = false;         // some cell of frame_ has the blink bit
+  bool has_cursor_ = false;     // frame_'s cursor is visible and on the screen
+  bool drawn_blink_on_ = true;  // the phases of the last drawing
   bool drawn_cursor_on_ = true;
   int frames_ = 0;
   int drawings_ = 0;
