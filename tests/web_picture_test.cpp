@@ -30,15 +30,10 @@ Rgba PixelAt(const WebPicture& picture, int x, int y) {
   return {bytes[at], bytes[at + 1], bytes[at + 2], bytes[at + 3]};
 }
 
-TEST(WebPictureTest, TheCanvasGetsTheRasterisersPictureAsRedGreenBlueAlpha) {
-  WebPicture picture;
-  const Frame frame = QuietFrame();
-  picture.Present(frame);
-  ASSERT_TRUE(picture.Draw(0));
-  // Blue background of cell (1, 1): red 0, green 0, blue 170, opaque; not a swapped order.
-  EXPECT_EQ(PixelAt(picture, 0, 0), (Rgba{0, 0, 170, 255}));
+// How many pixels of the canvas image differ from the rasteriser's whole picture of `frame`.
+int PixelsDifferingFromRasteriser(const WebPicture& picture, const Frame& frame, long long now_us) {
   std::vector<std::uint32_t> expected(kPicturePixels);
-  RasteriseFrame(frame, true, true, expected);
+  RasteriseFrame(frame, BlinkPhaseOn(now_us), CursorPhaseOn(now_us), expected);
   int differing = 0;
   for (int y = 0; y < kPictureHeight; ++y)
     for (int x = 0; x < kPictureWidth; ++x) {
@@ -48,7 +43,17 @@ TEST(WebPictureTest, TheCanvasGetsTheRasterisersPictureAsRedGreenBlueAlpha) {
                       static_cast<std::uint8_t>(rgb), 255};
       differing += PixelAt(picture, x, y) == want ? 0 : 1;
     }
-  EXPECT_EQ(differing, 0);
+  return differing;
+}
+
+TEST(WebPictureTest, TheCanvasGetsTheRasterisersPictureAsRedGreenBlueAlpha) {
+  WebPicture picture;
+  const Frame frame = QuietFrame();
+  picture.Present(frame);
+  ASSERT_TRUE(picture.Draw(0));
+  // Blue background of cell (1, 1): red 0, green 0, blue 170, opaque; not a swapped order.
+  EXPECT_EQ(PixelAt(picture, 0, 0), (Rgba{0, 0, 170, 255}));
+  EXPECT_EQ(PixelsDifferingFromRasteriser(picture, frame, 0), 0);
 }
 
 TEST(WebPictureTest, DrawsOnlyWhenTheFrameChanged) {
@@ -110,6 +115,78 @@ TEST(WebPictureTest, AVisibleCursorIsDrawnAgainAtItsFasterFlips) {
   picture.Draw(2 * kCursorHalfPeriodUs);
   EXPECT_EQ(picture.NextFlip(2 * kCursorHalfPeriodUs), std::nullopt);
   EXPECT_FALSE(picture.NeedsDrawing(3 * kCursorHalfPeriodUs));
+}
+
+TEST(WebPictureTest, RedrawsOnlyTheCellsThatChanged) {
+  WebPicture picture;
+  Frame frame = QuietFrame();
+  picture.Present(frame);
+  ASSERT_TRUE(picture.Draw(0));
+  EXPECT_EQ(picture.DrawnArea(), CellArea{}) << "the first drawing is whole";
+
+  frame.At(37, 1) = Cell{'p', 0x0D};
+  frame.At(41, 1) = Cell{'e', 0x0D};
+  picture.Present(frame);
+  EXPECT_EQ(picture.ChangedArea(1000), (CellArea{37, 1, 41, 1}));
+  ASSERT_TRUE(picture.Draw(1000));
+  EXPECT_EQ(PixelsDifferingFromRasteriser(picture, frame, 1000), 0);
+
+  frame.dac[13] = DacEntry{10, 0, 10};  // a palette change can show anywhere
+  picture.Present(frame);
+  EXPECT_EQ(picture.ChangedArea(2000), CellArea{});
+}
+
+// Partial drawings, one after another, always add up to the rasteriser's whole picture.
+TEST(WebPictureTest, PartialDrawingsMakeTheWholePicture) {
+  struct Step {
+    const char* what;
+    void (*edit)(Frame&);
+    long long at_us;
+  };
+  const Step steps[] = {
+      {"a character typed",
+       [](Frame& f) {
+         f.At(5, 15) = Cell{'x', 0x0F};
+       },
+       1000},
+      {"a blinking cell",
+       [](Frame& f) {
+         f.At(70, 20) = Cell{0xDB, 0x8C};
+       },
+       2000},
+      {"the blink's off phase", [](Frame&) {}, kBlinkHalfPeriodUs + 5},
+      {"the cursor shown", [](Frame& f) { f.cursor_shape = kRestoredCursorShape; },
+       kBlinkHalfPeriodUs + 10},
+      {"the cursor moved",
+       [](Frame& f) {
+         f.cursor_column = 79;
+         f.cursor_row = 25;
+       },
+       kBlinkHalfPeriodUs + 20},
+      {"the cursor's off phase", [](Frame&) {}, 3 * kCursorHalfPeriodUs + 1},
+      {"the cursor hidden", [](Frame& f) { f.cursor_shape = kHiddenCursorShape; },
+       4 * kCursorHalfPeriodUs + 1},
+      {"a row scrolled",
+       [](Frame& f) {
+         for (int c = 1; c <= 80; ++c) f.At(c, 24) = f.At(c, 15);
+       },
+       4 * kCursorHalfPeriodUs + 2},
+      {"the palette dimmed",
+       [](Frame& f) {
+         for (DacEntry& e : f.dac) e.red = static_cast<std::uint8_t>(e.red / 2);
+       },
+       4 * kCursorHalfPeriodUs + 3},
+  };
+  WebPicture picture;
+  Frame frame = QuietFrame();
+  picture.Present(frame);
+  picture.Draw(0);
+  for (const Step& step : steps) {
+    step.edit(frame);
+    picture.Present(frame);
+    picture.Draw(step.at_us);
+    EXPECT_EQ(PixelsDifferingFromRasteriser(picture, frame, step.at_us), 0) << step.what;
+  }
 }
 
 }  // namespace

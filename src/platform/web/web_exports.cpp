@@ -11,6 +11,7 @@ using ansicomic::DecodeWebKey;
 using ansicomic::PagePicture;
 using ansicomic::QueueWebInput;
 using ansicomic::WebKeyModifiers;
+using ansicomic::WebPicture;
 
 extern "C" {
 
@@ -23,10 +24,20 @@ EMSCRIPTEN_KEEPALIVE int ansicomic_web_key(const char* key, int ctrl, int alt, i
 // A click or a tap on the picture.
 EMSCRIPTEN_KEEPALIVE void ansicomic_web_tap() { QueueWebInput(ansicomic::kTapInput); }
 
-// Draws the canvas image as it looks now, if that changed it; returns the RGBA image (see
-// WebPicture::Rgba) or 0 when there is nothing new to put on the canvas.
-EMSCRIPTEN_KEEPALIVE const std::uint8_t* ansicomic_web_draw() {
-  return PagePicture().Draw(ansicomic::ShowTime().count()) ? PagePicture().Rgba().data() : nullptr;
+// Draws what changed in the canvas image since the last drawing. Returns 0 when nothing did, else
+// five numbers: where the RGBA image is (see WebPicture::Rgba), then the pixel rectangle that
+// changed (x, y, width, height), for putImageData.
+EMSCRIPTEN_KEEPALIVE const std::int32_t* ansicomic_web_draw() {
+  static std::int32_t drawn[5] = {};
+  WebPicture& picture = PagePicture();
+  if (!picture.Draw(ansicomic::ShowTime().count())) return nullptr;
+  const ansicomic::CellArea area = picture.DrawnArea();
+  drawn[0] = static_cast<std::int32_t>(reinterpret_cast<std::uintptr_t>(picture.Rgba().data()));
+  drawn[1] = (area.left - 1) * ansicomic::kCellWidth;
+  drawn[2] = (area.top - 1) * ansicomic::kCellHeight;
+  drawn[3] = (area.right - area.left + 1) * ansicomic::kCellWidth;
+  drawn[4] = (area.bottom - area.top + 1) * ansicomic::kCellHeight;
+  return drawn;
 }
 
 // The newest frame's 80x25 cells, two bytes each (code page 437 character, attribute), row by

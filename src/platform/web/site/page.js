@@ -61,12 +61,17 @@ var Module = (function () {
 
   // ---- Drawing: at most once per animation frame, only when the picture changed ---------------
   let drawingAsked = false;
+  let imageData = null;  // the show's image in its own memory, which never moves
   function draw() {
     drawingAsked = false;
-    const image = Module._ansicomic_web_draw();
-    if (image === 0) return;
-    const pixels = new Uint8ClampedArray(Module.HEAPU8.buffer, image, kWidth * kHeight * 4);
-    context.putImageData(new ImageData(pixels, kWidth, kHeight), 0, 0);
+    const drawn = Module._ansicomic_web_draw();
+    if (drawn === 0) return;
+    const [image, x, y, width, height] = Module.HEAP32.subarray(drawn >> 2, (drawn >> 2) + 5);
+    if (imageData === null || imageData.data.buffer !== Module.HEAPU8.buffer) {
+      const pixels = new Uint8ClampedArray(Module.HEAPU8.buffer, image, kWidth * kHeight * 4);
+      imageData = new ImageData(pixels, kWidth, kHeight);
+    }
+    context.putImageData(imageData, 0, 0, x, y, width, height);
     page.drawings += 1;
     if (page.firstFrameMs === null) page.firstFrameMs = performance.now();
   }
