@@ -84,6 +84,19 @@ def _cpu_ticks(pids):
     return ticks
 
 
+def browser_cpu(page, where):
+    pids = _browser_processes(page.driver.service.process.pid)
+    hz = os.sysconf('SC_CLK_TCK')
+    before, drawings, start = _cpu_ticks(pids), page.js('window.ansicomic.drawings'), time.monotonic()
+    time.sleep(CPU_WINDOW_S)
+    used = (_cpu_ticks(pids) - before) / hz
+    elapsed = time.monotonic() - start
+    drawn = page.js('window.ansicomic.drawings') - drawings
+    print(f'Browser CPU {where}: {100 * used / elapsed:.1f} % of a core ({used:.2f} s in '
+          f'{elapsed:.1f} s, {len(pids)} processes; {drawn / elapsed:.0f} canvas drawings a '
+          f'second; budget 5 %)')
+
+
 def whole_show(server):
     page = web_page.ShowPage(server.origin)
     try:
@@ -93,14 +106,7 @@ def whole_show(server):
               f'({first_pause_ms - FIRST_PAUSE_MS:+.0f} ms against {FIRST_PAUSE_MS / 1000:.3f} s; '
               f'budget ±100 ms)')
 
-        pids = _browser_processes(page.driver.service.process.pid)
-        hz = os.sysconf('SC_CLK_TCK')
-        before, start = _cpu_ticks(pids), time.monotonic()
-        time.sleep(CPU_WINDOW_S)
-        used = (_cpu_ticks(pids) - before) / hz
-        elapsed = time.monotonic() - start
-        print(f'Browser CPU at the pause prompt: {100 * used / elapsed:.1f} % of a core '
-              f'({used:.2f} s in {elapsed:.1f} s, {len(pids)} processes; budget 5 %)')
+        browser_cpu(page, 'at the first pause prompt')
 
         while page.state() != 'ended':
             page.wait_until("window.ansicomic.screenRow(1).includes('pause') || "
@@ -108,6 +114,8 @@ def whole_show(server):
                             "document.getElementById('screen').dataset.state === 'ended'", 90)
             if page.state() == 'ended':
                 break
+            if page.js('window.ansicomic.waitingForKey'):
+                browser_cpu(page, 'at the final picture (a key wait without a prompt)')
             page.press(' ')
             page.wait_until("!window.ansicomic.screenRow(1).includes('pause') && "
                             "!window.ansicomic.waitingForKey", 10)

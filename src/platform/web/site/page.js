@@ -60,10 +60,18 @@ var Module = (function () {
   });
 
   // ---- Drawing: at most once per animation frame, only when the picture changed ---------------
+  // The emulated display refreshes at 70 Hz, as VGA text mode does: a faster screen gets no more
+  // pictures than that (the pause prompt alone changes a hundred times a second).
+  const kShortestFrameMs = 1000 / 70 - 1;
   let drawingAsked = false;
+  let lastDrawingMs = -Infinity;
   let imageData = null;  // the show's image in its own memory, which never moves
-  function draw() {
+  function draw(frameMs) {
     drawingAsked = false;
+    if (frameMs - lastDrawingMs < kShortestFrameMs) {
+      page.requestDrawing();
+      return;
+    }
     const drawn = Module._ansicomic_web_draw();
     if (drawn === 0) return;
     const [image, x, y, width, height] = Module.HEAP32.subarray(drawn >> 2, (drawn >> 2) + 5);
@@ -72,6 +80,7 @@ var Module = (function () {
       imageData = new ImageData(pixels, kWidth, kHeight);
     }
     context.putImageData(imageData, 0, 0, x, y, width, height);
+    lastDrawingMs = frameMs;
     page.drawings += 1;
     if (page.firstFrameMs === null) page.firstFrameMs = performance.now();
   }
