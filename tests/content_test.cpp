@@ -2,10 +2,13 @@
 // rows and columns that the art uses, its escape sequences, special bytes and colours, and the
 // dialogue and tally layouts), and those rules against copies of the files with one fault each.
 #include <gtest/gtest.h>
+#include <sys/wait.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <fstream>
 #include <functional>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -122,19 +125,57 @@ TEST(ContentRules, FindEachFaultWhereItIs) {
   }
 }
 
-// The files as an artist keeps them: read from a folder, with one missing.
-TEST(ContentRules, ReadAFolderOfFilesAndReportOneThatIsMissing) {
-  TempFolder folder;
+// The embedded files written out as an artist keeps them.
+void WriteContent(const TempFolder& folder) {
   for (const ContentFile& file : ContentFiles()) {
     std::ofstream out(folder / std::string(file.file_name), std::ios::binary);
     for (std::size_t n = 0; n < file.lines.size(); ++n)
       out << file.lines[n] << (n + 1 < file.lines.size() ? "\n" : "");
   }
+}
+
+// The files read from a folder, with one missing.
+TEST(ContentRules, ReadAFolderOfFilesAndReportOneThatIsMissing) {
+  TempFolder folder;
+  WriteContent(folder);
   EXPECT_EQ(Report(CheckContent(ReadContentFolder(folder.Path()))), "");
 
   std::filesystem::remove(folder / "notes-picture.ans");
   EXPECT_EQ(Report(CheckContent(ReadContentFolder(folder.Path()))),
             folder / "notes-picture.ans" + ":1:1: cannot read the file\n");
+}
+
+struct DumpRun {
+  int exit_code = -1;
+  std::string out;
+};
+
+// ansicomic-dump with `arguments`, its standard output caught.
+DumpRun RunDump(const std::string& arguments) {
+  TempFolder streams;
+  const std::string command = std::string(ANSICOMIC_DUMP_TOOL) + " " + arguments + " >" +
+                              (streams / "out") + " 2>/dev/null";
+  const int status = std::system(command.c_str());
+  std::ifstream file(streams / "out", std::ios::binary);
+  std::stringstream out;
+  out << file.rdbuf();
+  return {WIFEXITED(status) ? WEXITSTATUS(status) : -1, out.str()};
+}
+
+TEST(ContentCheckTool, PassesTheFilesAsTheyAreAndNamesWhereOneIsBroken) {
+  TempFolder folder;
+  WriteContent(folder);
+  const DumpRun clean = RunDump("--check " + folder.Path());
+  EXPECT_EQ(clean.exit_code, 0) << clean.out;
+  EXPECT_EQ(clean.out.find(folder.Path() + "/"), std::string::npos) << clean.out;
+
+  std::ofstream(folder / "title-card-1.ans", std::ios::app) << "\n";
+  const DumpRun broken = RunDump("--check " + folder.Path());
+  EXPECT_EQ(broken.exit_code, 1);
+  EXPECT_EQ(broken.out,
+            folder / "title-card-1.ans" + ":26:1: 26 line slots (LF-separated), expected 25\n");
+
+  EXPECT_EQ(RunDump("--check").exit_code, 2) << "a folder is needed";
 }
 
 }  // namespace
