@@ -72,6 +72,7 @@ const KeyCase kCases[] = {
     {"an empty name", "", kPlain, kIgnored},
     {"a cut-off UTF-8 character", "\xC3", kPlain, kIgnored},
     {"a stray continuation byte", "\xA9", kPlain, kIgnored},
+    {"an overlong slash", "\xC0\xAF", kPlain, kIgnored},
     {"two characters", "ab", kPlain, kIgnored},
 };
 

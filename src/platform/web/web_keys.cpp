@@ -1,5 +1,9 @@
 #include "platform/web/web_keys.h"
 
+#include <optional>
+
+#include "platform/pc_keys.h"
+#include "platform/utf8_decoder.h"
 #include "video/cp437.h"
 
 namespace ansicomic {
@@ -7,8 +11,8 @@ namespace ansicomic {
 namespace {
 
 constexpr WebInput Key(std::uint8_t code) { return {WebInputKind::kKey, code}; }
-constexpr WebInput Extended(std::uint8_t scan_code) {
-  return {WebInputKind::kExtendedKey, scan_code};
+constexpr WebInput Extended(ScanCode scan_code) {
+  return {WebInputKind::kExtendedKey, Code(scan_code)};
 }
 constexpr WebInput kBreakInput{WebInputKind::kBreak, 0};
 
@@ -20,48 +24,57 @@ struct NamedKey {
 // The keys that type no character, by the names browsers give them, with the codes that a PC
 // keyboard gives them. The keypad's keys with Num Lock off arrive under these names too.
 constexpr NamedKey kNamedKeys[] = {
-    {"Enter", Key(13)},          {"Escape", Key(27)},
-    {"Backspace", Key(8)},       {"Tab", Key(9)},
-    {"ArrowUp", Extended(72)},   {"ArrowDown", Extended(80)},
-    {"ArrowLeft", Extended(75)}, {"ArrowRight", Extended(77)},
-    {"Home", Extended(71)},      {"End", Extended(79)},
-    {"PageUp", Extended(73)},    {"PageDown", Extended(81)},
-    {"Insert", Extended(82)},    {"Delete", Extended(83)},
-    {"F1", Extended(59)},        {"F2", Extended(60)},
-    {"F3", Extended(61)},        {"F4", Extended(62)},
-    {"F5", Extended(63)},        {"F6", Extended(64)},
-    {"F7", Extended(65)},        {"F8", Extended(66)},
-    {"F9", Extended(67)},        {"F10", Extended(68)},
-    {"F11", Extended(133)},      {"F12", Extended(134)},
+    {"Enter", Key(13)},
+    {"Escape", Key(27)},
+    {"Backspace", Key(8)},
+    {"Tab", Key(9)},
+    {"ArrowUp", Extended(ScanCode::kUp)},
+    {"ArrowDown", Extended(ScanCode::kDown)},
+    {"ArrowLeft", Extended(ScanCode::kLeft)},
+    {"ArrowRight", Extended(ScanCode::kRight)},
+    {"Home", Extended(ScanCode::kHome)},
+    {"End", Extended(ScanCode::kEnd)},
+    {"PageUp", Extended(ScanCode::kPageUp)},
+    {"PageDown", Extended(ScanCode::kPageDown)},
+    {"Insert", Extended(ScanCode::kInsert)},
+    {"Delete", Extended(ScanCode::kDelete)},
+    {"F1", Extended(ScanCode::kF1)},
+    {"F2", Extended(ScanCode::kF2)},
+    {"F3", Extended(ScanCode::kF3)},
+    {"F4", Extended(ScanCode::kF4)},
+    {"F5", Extended(ScanCode::kF5)},
+    {"F6", Extended(ScanCode::kF6)},
+    {"F7", Extended(ScanCode::kF7)},
+    {"F8", Extended(ScanCode::kF8)},
+    {"F9", Extended(ScanCode::kF9)},
+    {"F10", Extended(ScanCode::kF10)},
+    {"F11", Extended(ScanCode::kF11)},
+    {"F12", Extended(ScanCode::kF12)},
 };
 
-// The one character of `text`, or -1 if `text` is not exactly one well-formed UTF-8 character.
-long OnlyCharacter(std::string_view text) {
-  if (text.empty()) return -1;
-  const auto lead = static_cast<unsigned char>(text.front());
-  const std::size_t extra = lead < 0x80    ? 0
-                            : lead >= 0xF0 ? 3
-                            : lead >= 0xE0 ? 2
-                            : lead >= 0xC0 ? 1
-                                           : 9;
-  if (extra == 9 || text.size() != extra + 1) return -1;
-  long value = lead & (0x7F >> extra);
-  for (std::size_t i = 1; i <= extra; ++i) {
-    const auto next = static_cast<unsigned char>(text[i]);
-    if ((next & 0xC0) != 0x80) return -1;
-    value = (value << 6) | (next & 0x3F);
+// The one character of `text`, or nothing if `text` is not exactly one well-formed UTF-8
+// character.
+std::optional<char32_t> OnlyCharacter(std::string_view text) {
+  Utf8Decoder decoder;
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    const Utf8Decoder::Step step = decoder.Feed(static_cast<std::uint8_t>(text[i]));
+    if (step == Utf8Decoder::Step::kCharacter) {
+      if (i + 1 != text.size()) return std::nullopt;
+      return decoder.Character();
+    }
+    if (step != Utf8Decoder::Step::kMore) return std::nullopt;
   }
-  return value;
+  return std::nullopt;
 }
 
-WebInput DecodeCharacter(long character, bool ctrl) {
+WebInput DecodeCharacter(char32_t character, bool ctrl) {
   if (ctrl) {
-    const long lower = character >= 'A' && character <= 'Z' ? character - 'A' + 'a' : character;
+    const char32_t lower = character >= 'A' && character <= 'Z' ? character - 'A' + 'a' : character;
     if (lower == 'c') return kBreakInput;
     if (lower >= 'a' && lower <= 'z') return Key(static_cast<std::uint8_t>(lower - 'a' + 1));
     return {};
   }
-  const int code = UnicodeToCp437(static_cast<char32_t>(character));
+  const int code = UnicodeToCp437(character);
   if (code <= 0) return {};
   return Key(static_cast<std::uint8_t>(code));
 }
@@ -73,9 +86,9 @@ WebInput DecodeWebKey(std::string_view key, WebKeyModifiers modifiers) {
   if (modifiers.alt || modifiers.meta) return {};
   for (const NamedKey& named : kNamedKeys)
     if (named.name == key) return named.input;
-  const long character = OnlyCharacter(key);
-  if (character < 0) return {};
-  return DecodeCharacter(character, modifiers.ctrl);
+  const std::optional<char32_t> character = OnlyCharacter(key);
+  if (!character) return {};
+  return DecodeCharacter(*character, modifiers.ctrl);
 }
 
 }  // namespace ansicomic
