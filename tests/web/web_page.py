@@ -75,7 +75,8 @@ def _chromium_options():
     profile = tempfile.mkdtemp(prefix='ansicomic-chromium-')
     for argument in ['--headless=new', '--disable-gpu', '--disable-quic', '--no-first-run',
                      '--disable-background-networking', '--disable-component-update',
-                     '--disable-sync', '--window-size=1024,768', f'--user-data-dir={profile}']:
+                     '--disable-sync', '--window-size=1024,768', f'--user-data-dir={profile}',
+                     '--disable-dev-shm-usage']:  # containers often have a tiny /dev/shm
         options.add_argument(argument)
     if os.geteuid() == 0:
         options.add_argument('--no-sandbox')  # Chromium's sandbox refuses to run as root
