@@ -7,15 +7,19 @@
   browser, from /proc, over 10 s);
 - when the first pause prompt shows, on the show's clock, against the sum of the delays before
   it (36.651 s);
-- the whole show's length against the sum of its delays plus the time it waited for keys.
+- the whole show's length against the sum of its delays plus the time it waited for keys;
+- for comparison, the CPU time of a bare page whose canvas changes a few cells 5, 20 and 60
+  times a second: what Chromium itself takes to put a changing canvas on the screen.
 
     bench/web_budgets.py SITE_DIR        (tools/measure-web.sh builds the site and runs this)
 """
 
 import gzip
 import os
+import shutil
 import statistics
 import sys
+import tempfile
 import time
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), '..', 'tests', 'web'))
@@ -84,17 +88,63 @@ def _cpu_ticks(pids):
     return ticks
 
 
-def browser_cpu(page, where):
+def browser_cpu(page, where, drawings=True):
     pids = _browser_processes(page.driver.service.process.pid)
     hz = os.sysconf('SC_CLK_TCK')
-    before, drawings, start = _cpu_ticks(pids), page.js('window.ansicomic.drawings'), time.monotonic()
+    drawn_before = page.js('window.ansicomic.drawings') if drawings else 0
+    before, start = _cpu_ticks(pids), time.monotonic()
     time.sleep(CPU_WINDOW_S)
     used = (_cpu_ticks(pids) - before) / hz
     elapsed = time.monotonic() - start
-    drawn = page.js('window.ansicomic.drawings') - drawings
+    rate = ''
+    if drawings:
+        drawn = page.js('window.ansicomic.drawings') - drawn_before
+        rate = f'; {drawn / elapsed:.0f} canvas drawings a second; budget 5 %'
     print(f'Browser CPU {where}: {100 * used / elapsed:.1f} % of a core ({used:.2f} s in '
-          f'{elapsed:.1f} s, {len(pids)} processes; {drawn / elapsed:.0f} canvas drawings a '
-          f'second; budget 5 %)')
+          f'{elapsed:.1f} s, {len(pids)} processes{rate})')
+
+
+# A bare canvas the size of the show's, five cells of which change colour `rate` times a second
+# at animation frames, as the pause prompt's do.
+_BARE_CANVAS_PAGE = '''<!doctype html><html><body style="margin:0;background:#000">
+<canvas id="screen" width="720" height="400" style="width:787px;height:590px"></canvas>
+<script>
+const context = document.getElementById('screen').getContext('2d', {alpha: false});
+const rate = Number(location.hash.slice(1));
+let bright = false, asked = false;
+setInterval(() => {
+  if (asked) return;
+  asked = true;
+  requestAnimationFrame(() => {
+    asked = false;
+    bright = !bright;
+    context.fillStyle = bright ? '#ff55ff' : '#aa00aa';
+    context.fillRect(324, 0, 45, 16);
+  });
+}, 1000 / rate);
+</script></body></html>'''
+
+
+def bare_canvas():
+    folder = tempfile.mkdtemp(prefix='ansicomic-bare-canvas-')
+    try:
+        with open(os.path.join(folder, 'index.html'), 'w') as file:
+            file.write(_BARE_CANVAS_PAGE)
+        server = web_page.SiteServer(folder)
+        try:
+            for rate in (5, 20, 60):
+                page = web_page.ShowPage(server.origin)
+                try:
+                    page.driver.get(f'{server.origin}/index.html#{rate}')
+                    time.sleep(2)
+                    browser_cpu(page, f'for a bare canvas changed {rate} times a second',
+                                drawings=False)
+                finally:
+                    page.close()
+        finally:
+            server.close()
+    finally:
+        shutil.rmtree(folder, ignore_errors=True)
 
 
 def whole_show(server):
@@ -138,6 +188,7 @@ def main():
         whole_show(server)
     finally:
         server.close()
+    bare_canvas()
 
 
 if __name__ == '__main__':
