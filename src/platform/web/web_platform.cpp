@@ -22,10 +22,9 @@ EM_JS(void, PageWaitingForKey, (int waiting), { Module.ansicomic.waitingForKey =
 // Keys typed faster than the show takes them wait here, as in the BIOS's buffer.
 class InputQueue {
  public:
-  bool Push(WebInput input) {
-    if (count_ == items_.size()) return true;  // a full buffer drops the key
+  void Push(WebInput input) {
+    if (count_ == items_.size()) return;  // a full buffer drops the key
     items_[(head_ + count_++) % items_.size()] = input;
-    return true;
   }
   // Hands everything queued to `sink`; returns whether anything was handed.
   bool Deliver(InputSink& sink) {
@@ -66,7 +65,8 @@ WebPicture& PagePicture() {
 
 bool QueueWebInput(WebInput input) {
   if (input.kind == WebInputKind::kNone) return false;
-  return g_input.Push(input);
+  g_input.Push(input);
+  return true;
 }
 
 WebPlatform::WebPlatform() { g_show_start = PageClock(); }
