@@ -84,13 +84,22 @@ class WholeShowTest(unittest.TestCase):
         # The story goes on: the next line is typed where the pause cleared the text rows.
         page.wait_until("window.ansicomic.screenRow(15).trim() !== ''", 10)
 
-    def test_4_a_click_ends_a_pause(self):
+    def test_4_the_first_key_lets_the_bell_sound(self):
+        page = self.page
+        # Browsers let a page make sound only after a key or a click; test_3 pressed one.
+        self.assertNotEqual(page.js('window.ansicomic.audioState()'), 'locked')
+        # The show itself never rings the bell; the page's bell is what the console's BEL calls.
+        page.js('window.ansicomic.beep()')
+        self.assertEqual(page.js('window.ansicomic.pitchHz'), 896)
+        page.wait_until('window.ansicomic.pitchHz === 0', 2)
+
+    def test_5_a_click_ends_a_pause(self):
         page = self.page
         page.wait_for_pause()
         page.click_picture()
         page.wait_for_pause_to_end(5)
 
-    def test_5_plays_to_the_end_with_keys(self):
+    def test_6_plays_to_the_end_with_keys(self):
         page = self.page
         while page.state() != 'ended':
             page.wait_until("window.ansicomic.screenRow(1).includes('pause') || "
@@ -105,7 +114,7 @@ class WholeShowTest(unittest.TestCase):
         self.assertTrue(page.js("!document.getElementById('again').hidden"),
                         'the page does not offer to play again')
 
-    def test_6_no_request_goes_to_another_host(self):
+    def test_7_no_request_goes_to_another_host(self):
         urls = self.page.requested_urls()
         self.assertTrue(any(url.endswith('/ansicomic.wasm') for url in urls), urls)
         ours = web_page.host_of(self.server.origin)
@@ -113,21 +122,33 @@ class WholeShowTest(unittest.TestCase):
         self.assertEqual(others, [])
 
 
-class BreakTest(unittest.TestCase):
+class FreshPageTest(unittest.TestCase):
+    """Each test on a page of its own, a second into the show."""
+
+    def setUp(self):
+        self.server = web_page.SiteServer(SITE)
+        self.page = web_page.ShowPage(self.server.origin)
+        self.page.open()
+        self.page.wait_until(
+            'window.ansicomic.showClock() - window.ansicomic.showStartMs >= 1000', 30)
+
+    def tearDown(self):
+        self.page.close()
+        self.server.close()
+
+    def test_the_bell_is_silent_before_any_key_or_click(self):
+        # Browsers let a page make sound only after a key or a click.
+        self.assertEqual(self.page.js('window.ansicomic.audioState()'), 'locked')
+        self.page.js('window.ansicomic.beep()')
+        self.assertEqual(self.page.js('window.ansicomic.pitchHz'), 0)
+
     def test_ctrl_c_ends_the_show_with_exit_code_255(self):
-        server = web_page.SiteServer(SITE)
-        page = web_page.ShowPage(server.origin)
-        try:
-            page.open()
-            page.wait_until('window.ansicomic.showClock() - window.ansicomic.showStartMs >= 1000', 30)
-            page.press_ctrl('c')
-            page.wait_until("document.getElementById('screen').dataset.state === 'ended'", 10)
-            self.assertEqual(page.canvas.get_attribute('data-exit-code'), '255')
-            self.assertTrue(any(row.startswith('^C') for row in page.screen_text()),
-                            'no "^C" on the screen')
-        finally:
-            page.close()
-            server.close()
+        page = self.page
+        page.press_ctrl('c')
+        page.wait_until("document.getElementById('screen').dataset.state === 'ended'", 10)
+        self.assertEqual(page.canvas.get_attribute('data-exit-code'), '255')
+        self.assertTrue(any(row.startswith('^C') for row in page.screen_text()),
+                        'no "^C" on the screen')
 
 
 if __name__ == '__main__':

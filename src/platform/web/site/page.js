@@ -4,8 +4,9 @@
 //
 // Module.ansicomic is also what tests and tools may watch: showClock(), showStartMs, screenRow(row)
 // and frames() (of the newest frame presented), waitingForKey (the show waits for a key, as at
-// the final picture), firstFrameMs (on performance.now()), drawings (canvas images) and, once the
-// show has ended, timing.
+// the final picture), firstFrameMs (on performance.now()), drawings (canvas images),
+// audioState() and pitchHz (what the speaker sounds, 0 for silence) and, once the show has
+// ended, timing.
 'use strict';
 
 var Module = (function () {
@@ -20,7 +21,7 @@ var Module = (function () {
   const context = canvas.getContext('2d', { alpha: false });
   const fullScreenButton = document.getElementById('full-screen');
   const againButton = document.getElementById('again');
-  const page = { firstFrameMs: null, drawings: 0, timing: null, waitingForKey: false };
+  const page = { firstFrameMs: null, drawings: 0, timing: null, waitingForKey: false, pitchHz: 0 };
   let running = false;
 
   // ---- The show's clock: performance.now() without the time the tab was hidden ----------------
@@ -117,6 +118,7 @@ var Module = (function () {
   }
   function setPitch(hz) {
     if (audio === null) return;
+    page.pitchHz = hz;
     if (hz === 0) {
       if (oscillator !== null) oscillator.stop();
       oscillator = null;
@@ -130,6 +132,7 @@ var Module = (function () {
     }
     oscillator.frequency.setValueAtTime(hz, audio.currentTime);
   }
+  page.audioState = function () { return audio === null ? 'locked' : audio.state; };
   page.tone = function (hz) {
     toneHz = hz;
     clearTimeout(beepTimer);
