@@ -9,6 +9,8 @@
 #include <cerrno>
 #include <string_view>
 
+#include "files/write_all.h"
+
 namespace ansicomic {
 
 namespace {
@@ -35,15 +37,8 @@ int g_output_fd = -1;
 std::atomic<bool> g_entered{false};
 static_assert(std::atomic<bool>::is_always_lock_free, "read from signal handlers");
 
-// write() until done; gives up on an error, since a signal handler has no one to report it to.
-void WriteBestEffort(std::string_view bytes) {
-  while (!bytes.empty()) {
-    const ssize_t written = write(g_output_fd, bytes.data(), bytes.size());
-    if (written < 0 && errno == EINTR) continue;
-    if (written <= 0) return;
-    bytes.remove_prefix(static_cast<std::size_t>(written));
-  }
-}
+// Gives up on an error, since a signal handler has no one to report it to.
+void WriteBestEffort(std::string_view bytes) { WriteUntilDone(g_output_fd, bytes); }
 
 termios RawSettings(termios settings) {
   cfmakeraw(&settings);
