@@ -141,14 +141,16 @@ TEST(ContentRules, ReadAFolderOfFilesAndReportOneThatIsMissing) {
   EXPECT_EQ(Report(CheckContent(ReadContentFolder(folder.Path()))), "");
 
   std::filesystem::remove(folder / "notes-picture.ans");
-  EXPECT_EQ(Report(CheckContent(ReadContentFolder(folder.Path()))),
-            folder / "notes-picture.ans" + ":1:1: cannot read the file: No such file or directory\n");
+  EXPECT_EQ(
+      Report(CheckContent(ReadContentFolder(folder.Path()))),
+      folder / "notes-picture.ans" + ":1:1: cannot read the file: No such file or directory\n");
 
   std::filesystem::remove(folder / "final-page.ans");
   std::filesystem::create_directory(folder / "final-page.ans");
   EXPECT_EQ(Report(CheckContent(ReadContentFolder(folder.Path()))),
             folder / "final-page.ans" + ":1:1: cannot read the file: Is a directory\n" +
-                folder / "notes-picture.ans" + ":1:1: cannot read the file: No such file or directory\n");
+                folder / "notes-picture.ans" +
+                ":1:1: cannot read the file: No such file or directory\n");
 }
 
 struct DumpRun {
