@@ -171,6 +171,18 @@ const LineRule kLineRules[] = {
     {kTally, 12},        {kTally, 12},        {kTally, 12},
 };
 
+// A file saved with DOS line ends: every line but the empty last one ends in CR. Reported once
+// rather than as a stray 0Dh and a wrong length on every line.
+bool EndsEveryLineInCarriageReturn(const std::vector<std::string>& lines) {
+  bool any = false;
+  for (const std::string& line : lines) {
+    if (line.empty()) continue;
+    if (line.back() != '\r') return false;
+    any = true;
+  }
+  return any;
+}
+
 class Checker {
  public:
   explicit Checker(const std::vector<ContentText>& files) {
@@ -187,6 +199,12 @@ class Checker {
                found->read_error != 0
                    ? "cannot read the file: " + std::string(std::strerror(found->read_error))
                    : "cannot read the file");
+        continue;
+      }
+      if (EndsEveryLineInCarriageReturn(found->lines)) {
+        Report(*found, 1, 1,
+               "every line ends in CR LF, as DOS and Windows write them: save the file with LF "
+               "line ends");
         continue;
       }
       if (found->lines.size() != entry.lines.size()) {
