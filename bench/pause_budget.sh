@@ -42,13 +42,29 @@ wait_for() {  # NAME ROOT: the process, once it exists
   return 1
 }
 
-display=":$((200 + $$ % 500))"
-Xvfb "$display" -screen 0 1024x768x24 -nolisten tcp >/dev/null 2>&1 &
+# A display of our own: the server picks a free number and tells it.
+# gnome-terminal-server (its name cut to 15 bytes) on the display DISPLAY.
+wait_for_server() {
+  for _ in $(seq 100); do
+    for pid in $(pgrep -u "$(id -u)" -x gnome-terminal-); do
+      if tr '\0' '\n' <"/proc/$pid/environ" 2>/dev/null | grep -qx "DISPLAY=$1"; then
+        echo "$pid"
+        return
+      fi
+    done
+    sleep 0.1
+  done
+  echo "no gnome-terminal-server appeared" >&2
+  return 1
+}
+
+display_file=$(mktemp)
+Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp 3>"$display_file" >/dev/null 2>&1 &
 xvfb_pid=$!
-cleanup() { kill "$xvfb_pid" 2>/dev/null || true; }
+cleanup() { kill "$xvfb_pid" 2>/dev/null || true; rm -f "$display_file"; }
 trap cleanup EXIT
-sleep 1
-export DISPLAY=$display
+for _ in $(seq 50); do [ -s "$display_file" ] && break; sleep 0.1; done
+export DISPLAY=":$(cat "$display_file")"
 
 # Lets the show reach the prompt, then prints "PROGRAM_PID EMULATOR_PID"'s figures.
 measure() {  # LABEL PROGRAM_PID WATCHED_PID
@@ -77,10 +93,12 @@ for c in "${cases[@]}"; do
     vte)
       dbus-run-session -- gnome-terminal --wait --geometry=80x25 -- "$player" >/dev/null 2>&1 &
       session_pid=$!
-      program=$(wait_for ansicomic "$session_pid")
-      server=$(wait_for gnome-terminal- "$session_pid")  # gnome-terminal-server, its name cut to 15 bytes
+      # The terminal's server leaves the session's process tree: it is found by its display.
+      server=$(wait_for_server "$DISPLAY")
+      program=$(wait_for ansicomic "$server")
       measure "gnome-terminal" "$program" "$server"
       kill "$program" 2>/dev/null || true
+      kill "$server" 2>/dev/null || true
       wait "$session_pid" 2>/dev/null || true
       ;;
     window)

@@ -25,6 +25,7 @@
 
 #include "platform/memory/memory_platform.h"
 #include "platform/window/rasteriser.h"
+#include "platform/window/screenshot_platform.h"
 #include "platform/window/window_platform.h"
 #include "show/script.h"
 #include "video/dac.h"
@@ -218,9 +219,9 @@ class WindowPlatformOnX : public ::testing::Test {
   }
   void TearDown() override { std::filesystem::remove_all(dir_); }
 
-  std::unique_ptr<WindowPlatform> Open(const WindowOptions& options = {}) {
+  std::unique_ptr<WindowPlatform> Open() {
     std::string error;
-    std::unique_ptr<WindowPlatform> platform = WindowPlatform::Open(options, error);
+    std::unique_ptr<WindowPlatform> platform = WindowPlatform::Open(error);
     EXPECT_NE(platform, nullptr) << error;
     return platform;
   }
@@ -244,12 +245,16 @@ Frame ColourfulFrame() {
 
 TEST_F(WindowPlatformOnX, ShowsAFrameExactlyAsTheRasteriserDrawsIt) {
   const std::string shot = (dir_ / "frame.png").string();
-  const std::unique_ptr<WindowPlatform> platform = Open({shot, PlatformTime(0), PlatformTime(0)});
-  ASSERT_NE(platform, nullptr);
+  const std::unique_ptr<WindowPlatform> window = Open();
+  ASSERT_NE(window, nullptr);
+  ScreenshotPlatform platform(
+      *window, [&window](std::vector<std::uint32_t>& pixels) { return window->ReadPicture(pixels); },
+      {shot, PlatformTime(0), PlatformTime(0)});
   const Frame frame = ColourfulFrame();
-  platform->Present(frame);
+  platform.Present(frame);
   Sink sink;
-  platform->WaitUntil(platform->Now() + milliseconds(20), sink);
+  platform.WaitUntil(platform.Now() + milliseconds(20), sink);
+  ASSERT_TRUE(platform.Taken());
 
   int width = 0, height = 0;
   const std::vector<std::uint32_t> seen = ReadPng(shot, width, height);

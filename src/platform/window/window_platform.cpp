@@ -6,10 +6,10 @@
 #include <cstdio>
 #include <cstdlib>
 
-#include "platform/window/png_file.h"
 #include "platform/window/rasteriser.h"
 #include "platform/window/sdl_events.h"
 #include "platform/window/square_wave.h"
+#include "platform/window/window_loss.h"
 #include "video/colour.h"
 
 namespace ansicomic {
@@ -86,12 +86,17 @@ PlatformTime NextFlip(PlatformTime now, long long half_period_us) {
   return PlatformTime((now.count() / half_period_us + 1) * half_period_us);
 }
 
+std::string OneLine(std::string text) {
+  for (char& ch : text)
+    if (ch == '\n' || ch == '\r') ch = ' ';
+  return text;
+}
+
 std::string SdlError(const char* what) { return std::string(what) + ": " + SDL_GetError(); }
 
 }  // namespace
 
-std::unique_ptr<WindowPlatform> WindowPlatform::Open(const WindowOptions& options,
-                                                     std::string& error) {
+std::unique_ptr<WindowPlatform> WindowPlatform::Open(std::string& error) {
   if (std::getenv("SDL_VIDEODRIVER") == nullptr) {
     const std::string drivers = DesktopVideoDrivers();
     if (drivers.empty()) {
@@ -109,43 +114,39 @@ std::unique_ptr<WindowPlatform> WindowPlatform::Open(const WindowOptions& option
                                         size.w, size.h,
                                         SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
   SDL_Renderer* renderer = window != nullptr ? SDL_CreateRenderer(window, -1, 0) : nullptr;
-  SDL_Texture* picture =
-      renderer != nullptr
-          ? SDL_CreateTexture(renderer, SDL_PIXELFORMAT_RGB888, SDL_TEXTUREACCESS_STREAMING,
-                              kPictureWidth, kPictureHeight)
-          : nullptr;
-  if (picture == nullptr) {
+  if (renderer == nullptr) {
     error = SdlError("cannot open a window");
-    if (renderer != nullptr) SDL_DestroyRenderer(renderer);
     if (window != nullptr) SDL_DestroyWindow(window);
     SDL_Quit();
     return nullptr;
   }
-  return std::unique_ptr<WindowPlatform>(new WindowPlatform(options, window, renderer, picture));
+  std::unique_ptr<WindowPlatform> platform(new WindowPlatform(window, renderer));
+  if (!platform->Upload(1, 1)) {
+    error = SdlError("cannot open a window");
+    return nullptr;
+  }
+  platform->Show();
+  return platform;
 }
 
-WindowPlatform::WindowPlatform(const WindowOptions& options, SDL_Window* window,
-                               SDL_Renderer* renderer, SDL_Texture* picture)
-    : options_(options),
-      window_(window),
+WindowPlatform::WindowPlatform(SDL_Window* window, SDL_Renderer* renderer)
+    : window_(window),
       renderer_(renderer),
-      picture_(picture),
-      audio_(std::make_unique<SquareWave>()),
+      loss_watch_(std::make_unique<WindowLossWatch>(window)),
       pixels_(kPicturePixels, 0) {
   SDL_SetWindowMinimumSize(window_, kMinimumWidth, kMinimumHeight);
-  SDL_SetTextureBlendMode(picture_, SDL_BLENDMODE_NONE);
-  SDL_SetTextureScaleMode(picture_, SDL_ScaleModeNearest);
   SDL_StartTextInput();
-  SDL_UpdateTexture(picture_, nullptr, pixels_.data(), kPictureWidth * 4);
-  Show();
-  screenshot_pending_ = !options_.screenshot_path.empty();
   start_ = std::chrono::steady_clock::now();
 }
 
 WindowPlatform::~WindowPlatform() {
   audio_.reset();
-  if (scaled_ != nullptr) SDL_DestroyTexture(scaled_);
-  SDL_DestroyTexture(picture_);
+  if (loss_watch_->Lost()) {
+    // The window system has already taken the window, and taking it down again would only
+    // bring more errors; the process is about to end and its connection with it.
+    return;
+  }
+  if (texture_ != nullptr) SDL_DestroyTexture(texture_);
   SDL_DestroyRenderer(renderer_);
   SDL_DestroyWindow(window_);
   SDL_Quit();
@@ -159,62 +160,81 @@ PlatformTime WindowPlatform::Now() {
 
 void WindowPlatform::Present(const Frame& frame) {
   if (closed_) return;
-  if (have_frame_ && SameFrame(frame, frame_)) {
-    RunTimers();
-    return;
+  if (!have_frame_ || !SameFrame(frame, frame_)) {
+    frame_ = frame;
+    have_frame_ = true;
+    frame_blinks_ = HasBlinkingCell(frame_);
+    frame_has_cursor_ = HasCursor(frame_);
+    pixels_stale_ = true;
+    refresh_.Changed(Now());
   }
-  frame_ = frame;
-  have_frame_ = true;
-  frame_since_ = Now();
-  frame_blinks_ = HasBlinkingCell(frame_);
-  frame_has_cursor_ = HasCursor(frame_);
-  const long long now_us = Now().count();
-  Rasterise(BlinkPhaseOn(now_us), CursorPhaseOn(now_us));
+  RunTimers();
+}
+
+void WindowPlatform::Draw() {
+  if (pixels_stale_ && have_frame_) {
+    const long long now_us = Now().count();
+    Rasterise(BlinkPhaseOn(now_us), CursorPhaseOn(now_us));
+  }
+  Show();
 }
 
 void WindowPlatform::Rasterise(bool blink_phase_on, bool cursor_phase_on) {
   RasteriseFrame(frame_, blink_phase_on, cursor_phase_on, pixels_);
   drawn_blink_phase_ = blink_phase_on;
   drawn_cursor_phase_ = cursor_phase_on;
-  SDL_UpdateTexture(picture_, nullptr, pixels_.data(), kPictureWidth * 4);
-  Show();
+  pixels_stale_ = false;
+  texture_stale_ = true;
 }
 
-// Enlarging by whole factors with the nearest texel, then scaling the rest of the way smoothly,
-// keeps the dots sharp at any window size without uneven rows and columns.
-SDL_Texture* WindowPlatform::Prescaled(int width, int height) {
-  const int factor_x = std::max(1, (width + kPictureWidth - 1) / kPictureWidth);
-  const int factor_y = std::max(1, (height + kPictureHeight - 1) / kPictureHeight);
-  if (prescale_failed_) return picture_;
-  if (scaled_ == nullptr || factor_x != scaled_x_ || factor_y != scaled_y_) {
-    if (scaled_ != nullptr) SDL_DestroyTexture(scaled_);
-    scaled_ = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET,
-                                kPictureWidth * factor_x, kPictureHeight * factor_y);
-    if (scaled_ == nullptr) {
-      prescale_failed_ = true;
-      SDL_SetTextureScaleMode(picture_, SDL_ScaleModeLinear);
-      return picture_;
+// Puts pixels_ into the texture, each dot as a block of factor_x by factor_y texels.
+bool WindowPlatform::Upload(int factor_x, int factor_y) {
+  if (texture_ == nullptr || factor_x != texture_x_ || factor_y != texture_y_) {
+    SDL_Texture* texture = SDL_CreateTexture(
+        renderer_, SDL_PIXELFORMAT_RGB888, SDL_TEXTUREACCESS_STREAMING, kPictureWidth * factor_x,
+        kPictureHeight * factor_y);
+    if (texture == nullptr) {
+      if (texture_ != nullptr) return false;  // keep the old size
+      return false;
     }
-    SDL_SetTextureBlendMode(scaled_, SDL_BLENDMODE_NONE);
-    SDL_SetTextureScaleMode(scaled_, SDL_ScaleModeLinear);
-    scaled_x_ = factor_x;
-    scaled_y_ = factor_y;
+    if (texture_ != nullptr) SDL_DestroyTexture(texture_);
+    texture_ = texture;
+    texture_x_ = factor_x;
+    texture_y_ = factor_y;
+    SDL_SetTextureBlendMode(texture_, SDL_BLENDMODE_NONE);
+    SDL_SetTextureScaleMode(texture_, SDL_ScaleModeLinear);
+    texture_stale_ = true;
   }
-  SDL_SetRenderTarget(renderer_, scaled_);
-  SDL_RenderCopy(renderer_, picture_, nullptr, nullptr);
-  SDL_SetRenderTarget(renderer_, nullptr);
-  return scaled_;
+  if (!texture_stale_) return true;
+  texture_stale_ = false;
+  if (factor_x == 1 && factor_y == 1) {
+    return SDL_UpdateTexture(texture_, nullptr, pixels_.data(), kPictureWidth * 4) == 0;
+  }
+  const std::size_t width = std::size_t{kPictureWidth} * static_cast<std::size_t>(factor_x);
+  enlarged_.resize(width * kPictureHeight * static_cast<std::size_t>(factor_y));
+  std::uint32_t* out = enlarged_.data();
+  for (int y = 0; y < kPictureHeight; ++y) {
+    const std::uint32_t* row = pixels_.data() + std::size_t{kPictureWidth} * static_cast<std::size_t>(y);
+    std::uint32_t* first = out;
+    for (int x = 0; x < kPictureWidth; ++x) out = std::fill_n(out, factor_x, row[x]);
+    for (int copy = 1; copy < factor_y; ++copy) out = std::copy(first, first + width, out);
+  }
+  return SDL_UpdateTexture(texture_, nullptr, enlarged_.data(), static_cast<int>(width * 4)) == 0;
 }
 
+// Enlarging by whole factors with the nearest texel (done while uploading), then scaling the rest
+// of the way smoothly, keeps the dots sharp at any window size without uneven rows and columns.
 void WindowPlatform::Show() {
   int width = 0, height = 0;
   if (SDL_GetRendererOutputSize(renderer_, &width, &height) != 0 || width <= 0 || height <= 0)
     return;
   const SDL_Rect picture_rect = FitFourByThree(width, height);
-  SDL_Texture* source = Prescaled(picture_rect.w, picture_rect.h);
+  const int factor_x = std::max(1, (picture_rect.w + kPictureWidth - 1) / kPictureWidth);
+  const int factor_y = std::max(1, (picture_rect.h + kPictureHeight - 1) / kPictureHeight);
+  if (!Upload(factor_x, factor_y)) Upload(texture_x_, texture_y_);  // no room: as it was
   SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
   SDL_RenderClear(renderer_);
-  SDL_RenderCopy(renderer_, source, nullptr, &picture_rect);
+  SDL_RenderCopy(renderer_, texture_, nullptr, &picture_rect);
   SDL_RenderPresent(renderer_);
 }
 
@@ -222,64 +242,65 @@ void WindowPlatform::ToggleFullScreen() {
   full_screen_ = !full_screen_;
   SDL_SetWindowFullscreen(window_, full_screen_ ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0);
   SDL_ShowCursor(full_screen_ ? SDL_DISABLE : SDL_ENABLE);
-  Show();
+  refresh_.Changed(Now());
 }
 
 void WindowPlatform::Close() {
   closed_ = true;
-  SDL_HideWindow(window_);
-  audio_->SetFrequency(0);
+  if (!loss_watch_->Lost()) SDL_HideWindow(window_);
+  if (audio_) audio_->SetFrequency(0);
 }
 
-// The screenshot is read back from the renderer, so it shows what the window's texture holds,
-// not just what the rasteriser produced.
-void WindowPlatform::TakeScreenshot() {
-  screenshot_pending_ = false;
+bool WindowPlatform::ReadPicture(std::vector<std::uint32_t>& pixels) {
+  if (closed_ || texture_ == nullptr) return false;
+  // Scaled down to one texel per dot with the nearest texel, which is exact for whole factors.
   SDL_Texture* target = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888,
                                           SDL_TEXTUREACCESS_TARGET, kPictureWidth, kPictureHeight);
-  std::vector<std::uint32_t> shot(kPicturePixels, 0);
+  pixels.assign(kPicturePixels, 0);
   bool read = false;
   if (target != nullptr && SDL_SetRenderTarget(renderer_, target) == 0) {
-    SDL_RenderCopy(renderer_, picture_, nullptr, nullptr);
-    read = SDL_RenderReadPixels(renderer_, nullptr, SDL_PIXELFORMAT_ARGB8888, shot.data(),
+    SDL_SetTextureScaleMode(texture_, SDL_ScaleModeNearest);
+    SDL_RenderCopy(renderer_, texture_, nullptr, nullptr);
+    SDL_SetTextureScaleMode(texture_, SDL_ScaleModeLinear);
+    read = SDL_RenderReadPixels(renderer_, nullptr, SDL_PIXELFORMAT_ARGB8888, pixels.data(),
                                 kPictureWidth * 4) == 0;
     SDL_SetRenderTarget(renderer_, nullptr);
   }
   if (target != nullptr) SDL_DestroyTexture(target);
-  for (std::uint32_t& pixel : shot) pixel &= 0x00FFFFFF;
-  if (!read || !WritePng(options_.screenshot_path, shot, kPictureWidth, kPictureHeight))
-    std::fprintf(stderr, "ansicomic-window: cannot write the screenshot %s\n",
-                 options_.screenshot_path.c_str());
-  Show();
+  for (std::uint32_t& pixel : pixels) pixel &= 0x00FFFFFF;
+  Show();  // the window's own picture was drawn over by the read-back
+  return read;
 }
 
 // ---- Time ----------------------------------------------------------------------------------
 
 void WindowPlatform::RunTimers() {
   if (closed_) return;
+  if (loss_watch_->Lost()) {
+    Close();
+    return;
+  }
   const PlatformTime now = Now();
   const bool blink_phase = frame_blinks_ ? BlinkPhaseOn(now.count()) : drawn_blink_phase_;
   const bool cursor_phase = frame_has_cursor_ ? CursorPhaseOn(now.count()) : drawn_cursor_phase_;
-  if (blink_phase != drawn_blink_phase_ || cursor_phase != drawn_cursor_phase_)
-    Rasterise(blink_phase, cursor_phase);
+  if (blink_phase != drawn_blink_phase_ || cursor_phase != drawn_cursor_phase_) {
+    pixels_stale_ = true;
+    refresh_.Changed(now);
+  }
+  if (refresh_.TakeDue(now)) Draw();
   if (beep_end_ && now >= *beep_end_) {
     beep_end_.reset();
-    audio_->SetFrequency(tone_hz_);
+    if (audio_) audio_->SetFrequency(tone_hz_);
   }
-  if (screenshot_pending_ && now >= ScreenshotDue()) TakeScreenshot();
-}
-
-PlatformTime WindowPlatform::ScreenshotDue() const {
-  return std::max(options_.screenshot_at, frame_since_ + options_.screenshot_steady);
 }
 
 std::optional<PlatformTime> WindowPlatform::NextTimer(PlatformTime now) const {
   std::optional<PlatformTime> next;
   auto consider = [&next](PlatformTime at) { next = next ? std::min(*next, at) : at; };
+  if (refresh_.Pending()) consider(refresh_.Due());
   if (frame_blinks_) consider(NextFlip(now, kBlinkHalfPeriodUs));
   if (frame_has_cursor_) consider(NextFlip(now, kCursorHalfPeriodUs));
   if (beep_end_) consider(*beep_end_);
-  if (screenshot_pending_) consider(ScreenshotDue());
   return next;
 }
 
@@ -337,6 +358,11 @@ bool WindowPlatform::HandlePendingEvents(InputSink& input) {
 
 bool WindowPlatform::HandleEvent(const SDL_Event& event, InputSink& input) {
   bool delivered = false;
+  if (!closed_ && loss_watch_->Destroyed(event)) {
+    Close();
+    input.RequestBreak();
+    return true;
+  }
   for (const WindowInput& decoded : DecodeSdlEvent(event)) {
     switch (decoded.kind) {
       case WindowInputKind::kKey:
@@ -360,7 +386,7 @@ bool WindowPlatform::HandleEvent(const SDL_Event& event, InputSink& input) {
         if (!closed_) ToggleFullScreen();
         break;
       case WindowInputKind::kRedraw:
-        if (!closed_) Show();
+        if (!closed_) refresh_.Changed(Now());
         break;
     }
   }
@@ -369,17 +395,37 @@ bool WindowPlatform::HandleEvent(const SDL_Event& event, InputSink& input) {
 
 // ---- Sound ---------------------------------------------------------------------------------
 
+SquareWave* WindowPlatform::Audio() {
+  if (!audio_tried_) {
+    audio_tried_ = true;
+    audio_ = std::make_unique<SquareWave>();
+    if (!audio_->HasDevice()) {
+      std::fprintf(stderr, "ansicomic-window: no sound (%s); the show goes on silently\n",
+                   OneLine(audio_->Problem()).c_str());
+      audio_.reset();
+    }
+  }
+  return audio_.get();
+}
+
 void WindowPlatform::Tone(std::uint16_t freq_hz) {
   tone_hz_ = freq_hz;
   beep_end_.reset();
-  if (!closed_) audio_->SetFrequency(freq_hz);
+  if (closed_) return;
+  if (freq_hz == 0) {
+    if (audio_) audio_->SetFrequency(0);  // nothing to open for silence
+  } else if (SquareWave* audio = Audio()) {
+    audio->SetFrequency(freq_hz);
+  }
 }
 
 void WindowPlatform::Silence() { Tone(0); }
 
 void WindowPlatform::Beep() {
-  if (closed_ || !audio_->HasDevice()) return;
-  audio_->SetFrequency(kBeepHz);
+  if (closed_) return;
+  SquareWave* audio = Audio();
+  if (audio == nullptr) return;
+  audio->SetFrequency(kBeepHz);
   beep_end_ = Now() + kBeepDuration;
 }
 

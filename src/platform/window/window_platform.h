@@ -2,10 +2,14 @@
 // window, tones from SDL audio and a clock that sleeps in SDL's event wait.
 //
 // The 720x400 picture is shown at 4:3 (a VGA's pixels are taller than wide), letterboxed in a
-// resizable window; Alt+Enter toggles full screen. While the console waits, the window keeps
-// handling its events and redraws when blinking text or the cursor changes phase, so it never
-// looks hung. Closing the window is a break request; after it, waits return at once so the
-// console can end the program without delay.
+// resizable window; Alt+Enter toggles full screen. A present only takes the frame: the window
+// draws at the display's refreshes (70 Hz), during the waits, and only when the picture changed.
+// One drawing is one pass on the renderer, so that it fits in a refresh even with software GL;
+// a drawing that comes late is made once, with the newest frame, and the refreshes missed are
+// dropped. While the console waits, the window keeps handling its events and redraws when
+// blinking text or the cursor changes phase, so it never looks hung. Closing the window, or its
+// destruction from outside, is a break request; after it, waits return at once so the console
+// can end the program without delay. The audio device opens when the first tone is wanted.
 #pragma once
 
 #include <chrono>
@@ -16,6 +20,7 @@
 #include <vector>
 
 #include "platform/platform.h"
+#include "platform/refresh_clock.h"
 
 struct SDL_Window;
 struct SDL_Renderer;
@@ -25,23 +30,17 @@ union SDL_Event;
 namespace ansicomic {
 
 class SquareWave;
-
-struct WindowOptions {
-  // When set, the picture that the window shows is read back from the renderer once and written
-  // there as a PNG, for tests and documentation: at `screenshot_at` or the first wait after it,
-  // and not before the frame has stood unchanged for `screenshot_steady` (so that a program
-  // running late is still caught on a settled picture, not in the middle of a fade).
-  std::string screenshot_path;
-  PlatformTime screenshot_at{0};
-  PlatformTime screenshot_steady{0};
-};
+class WindowLossWatch;
 
 class WindowPlatform final : public Platform {
  public:
-  // Opens the window and, when there is one, the audio device. Returns nullptr and sets `error`
-  // when no window can be opened.
-  static std::unique_ptr<WindowPlatform> Open(const WindowOptions& options, std::string& error);
+  // Opens the window. Returns nullptr and sets `error` when no window can be opened.
+  static std::unique_ptr<WindowPlatform> Open(std::string& error);
   ~WindowPlatform() override;
+
+  // The picture that the window shows, read back from the renderer at 720x400, each pixel
+  // 0x00RRGGBB. Returns false if it cannot be read.
+  bool ReadPicture(std::vector<std::uint32_t>& pixels);
 
   void Present(const Frame& frame) override;
   PlatformTime Now() override;
@@ -53,42 +52,47 @@ class WindowPlatform final : public Platform {
   void Beep() override;
 
  private:
-  WindowPlatform(const WindowOptions& options, SDL_Window* window, SDL_Renderer* renderer,
-                 SDL_Texture* picture);
+  WindowPlatform(SDL_Window* window, SDL_Renderer* renderer);
 
   // Input: each returns whether a key or a break request reached `input`.
   bool HandleEvent(const SDL_Event& event, InputSink& input);
   bool HandlePendingEvents(InputSink& input);
   bool WaitForEvent(std::optional<PlatformTime> until, InputSink& input);
 
-  // The time-driven work of a wait: blink and cursor phases, the end of a beep, the screenshot.
+  // The time-driven work of a wait: blink and cursor phases, the refresh, the end of a beep.
   void RunTimers();
   std::optional<PlatformTime> NextTimer(PlatformTime now) const;
-  PlatformTime ScreenshotDue() const;
 
-  // Drawing.
+  // Drawing, at a refresh: the frame into pixels_ if it changed, pixels_ into the texture, the
+  // texture onto the window.
+  void Draw();
   void Rasterise(bool blink_phase_on, bool cursor_phase_on);
+  bool Upload(int factor_x, int factor_y);
   void Show();
-  SDL_Texture* Prescaled(int width, int height);
   void ToggleFullScreen();
   void Close();
-  void TakeScreenshot();
 
-  WindowOptions options_;
+  SquareWave* Audio();  // opened on first use; nullptr when there is no sound
+
   SDL_Window* window_ = nullptr;
   SDL_Renderer* renderer_ = nullptr;
-  SDL_Texture* picture_ = nullptr;  // the 720x400 picture, one texel per pixel
-  SDL_Texture* scaled_ = nullptr;   // the picture enlarged by whole factors (see Prescaled)
-  int scaled_x_ = 0;
-  int scaled_y_ = 0;
-  bool prescale_failed_ = false;
+  std::unique_ptr<WindowLossWatch> loss_watch_;
+  // The picture enlarged by whole factors, one texel per dot of the enlarged picture: the
+  // renderer only has to scale it down smoothly to the window's size, in one pass.
+  SDL_Texture* texture_ = nullptr;
+  int texture_x_ = 0;  // its factors
+  int texture_y_ = 0;
+  std::vector<std::uint32_t> enlarged_;
   std::unique_ptr<SquareWave> audio_;
+  bool audio_tried_ = false;
   std::chrono::steady_clock::time_point start_;
 
-  std::vector<std::uint32_t> pixels_;
+  std::vector<std::uint32_t> pixels_;  // the picture at 720x400
+  bool pixels_stale_ = true;           // pixels_ do not show frame_ in the current phases
+  bool texture_stale_ = true;          // the texture does not hold pixels_
+  RefreshSchedule refresh_;
   Frame frame_;  // the frame last presented, once have_frame_
   bool have_frame_ = false;
-  PlatformTime frame_since_{0};  // when frame_ was first presented
   bool frame_blinks_ = false;       // some cell of frame_ has the blink bit
   bool frame_has_cursor_ = false;   // frame_'s cursor is visible and on the screen
   bool drawn_blink_phase_ = true;
@@ -96,7 +100,6 @@ class WindowPlatform final : public Platform {
 
   std::uint16_t tone_hz_ = 0;
   std::optional<PlatformTime> beep_end_;
-  bool screenshot_pending_ = false;
   bool full_screen_ = false;
   bool closed_ = false;
 };
