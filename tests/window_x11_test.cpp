@@ -28,6 +28,8 @@
 #include "platform/window/screenshot_platform.h"
 #include "platform/window/window_platform.h"
 #include "show/script.h"
+#include "tests/prompt_answerer.h"
+#include "tests/show_timeline.h"
 #include "video/dac.h"
 
 // Last: Xlib's macros (None, Bool, Status ...) would clash with the headers above.
@@ -368,6 +370,138 @@ TEST(WindowApp, WithoutADisplayItSaysSoInOneLineAndExitsWith1) {
     EXPECT_EQ(std::count(message.begin(), message.end(), '\n'), 1) << message;
   }
   std::filesystem::remove_all(dir);
+}
+
+// Standard error of the program as lines.
+std::vector<std::string> Lines(const std::string& path) {
+  std::ifstream in(path);
+  std::vector<std::string> lines;
+  for (std::string line; std::getline(in, line);) lines.push_back(line);
+  return lines;
+}
+
+// Until the program has a window on the display (or ended, or time is up).
+Window WaitForWindowOf(Display* display, Child& app) {
+  const auto give_up = std::chrono::steady_clock::now() + kStartTimeout;
+  while (app.Running() && std::chrono::steady_clock::now() < give_up) {
+    const Window window = FindWindowOf(display, app.pid());
+    if (window != None) return window;
+    std::this_thread::sleep_for(milliseconds(50));
+  }
+  return None;
+}
+
+// Through ALSA, whose configuration names no device: what a machine without a sound card gets,
+// and where ALSA prints its complaints on standard error.
+std::vector<std::string> NoSoundCard(const std::filesystem::path& dir) {
+  const std::string config = (dir / "asound.conf").string();
+  std::ofstream(config).flush();
+  return {"SDL_VIDEODRIVER=x11", "SDL_AUDIODRIVER=alsa", "ALSA_CONFIG_PATH=" + config};
+}
+
+struct EndCase {
+  const char* name;
+  bool destroy;  // the window destroyed from outside (as xdotool windowclose does), or closed
+};
+
+void PrintTo(const EndCase& c, std::ostream* os) { *os << c.name; }
+
+class WindowAppEnd : public ::testing::TestWithParam<EndCase> {};
+
+// No sound card, then the window closed or destroyed from outside: exit code 255, and nothing
+// on standard error, since the show makes no sound and so never opens the audio device.
+TEST_P(WindowAppEnd, WithoutASoundCardEndsWith255AndSaysNothing) {
+  const char* display_name = std::getenv("DISPLAY");
+  ASSERT_NE(display_name, nullptr) << "run under xvfb-run (ctest does)";
+  const std::filesystem::path dir = ScratchDirectory(std::string("window_end_") + GetParam().name);
+  const std::string errors = (dir / "stderr.txt").string();
+  Child app(ANSICOMIC_WINDOW_EXE, NoSoundCard(dir), {}, errors);
+  ASSERT_GT(app.pid(), 0);
+  Display* display = XOpenDisplay(display_name);
+  ASSERT_NE(display, nullptr);
+  const Window window = WaitForWindowOf(display, app);
+  ASSERT_NE(window, static_cast<Window>(None)) << "no window of the program found";
+  std::this_thread::sleep_for(milliseconds(2500));  // into the logo page's fade-in
+  if (GetParam().destroy) {
+    XDestroyWindow(display, window);
+    XSync(display, False);
+  } else {
+    AskToClose(display, window);
+  }
+  EXPECT_EQ(app.WaitForExit(kExitTimeout), std::optional<int>(255));
+  XCloseDisplay(display);
+  const std::vector<std::string> said = Lines(errors);
+  EXPECT_TRUE(said.empty()) << said.size() << " lines, the first: " << said.front();
+  std::filesystem::remove_all(dir);
+}
+
+INSTANTIATE_TEST_SUITE_P(Ways, WindowAppEnd,
+                         ::testing::Values(EndCase{"Closed", false},
+                                           EndCase{"DestroyedFromOutside", true}),
+                         [](const auto& test) { return std::string(test.param.name); });
+
+// Standard error into a file for as long as it lives.
+class CapturedStandardError {
+ public:
+  explicit CapturedStandardError(const std::string& path) : saved_(dup(STDERR_FILENO)) {
+    std::fflush(stderr);
+    const int file = open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    dup2(file, STDERR_FILENO);
+    close(file);
+  }
+  ~CapturedStandardError() {
+    std::fflush(stderr);
+    dup2(saved_, STDERR_FILENO);
+    close(saved_);
+  }
+
+ private:
+  int saved_;
+};
+
+// The first beep opens the audio device; without one, one line of ours says so, and the show
+// goes on in silence.
+TEST_F(WindowPlatformOnX, WithoutASoundCardTheFirstBeepSaysSoInOneLine) {
+  for (const std::string& setting : NoSoundCard(dir_)) {
+    const std::size_t equals = setting.find('=');
+    setenv(setting.substr(0, equals).c_str(), setting.substr(equals + 1).c_str(), 1);
+  }
+  const std::string errors = (dir_ / "stderr.txt").string();
+  {
+    const std::unique_ptr<WindowPlatform> platform = Open();
+    ASSERT_NE(platform, nullptr);
+    const CapturedStandardError captured(errors);
+    platform->Present(BlankDisplay());
+    platform->Beep();
+    platform->Tone(440);
+    platform->Silence();
+    platform->Beep();
+    Sink sink;
+    platform->WaitUntil(platform->Now() + milliseconds(300), sink);
+  }
+  const std::vector<std::string> said = Lines(errors);
+  ASSERT_EQ(said.size(), 1u) << (said.empty() ? "" : said[1]);
+  EXPECT_EQ(said[0].rfind("ansicomic-window: no sound", 0), 0u) << said[0];
+}
+
+// The window keeps the show's time on a virtual X server with software GL, drawing at every
+// refresh of a fade: the first pause prompt comes within 0.1 s of its time on the show's
+// timeline. About 47 s of real time; ctest runs it apart from the other tests here.
+TEST(WindowTiming, TheFirstPausePromptComesOnTime) {
+  ASSERT_NE(std::getenv("DISPLAY"), nullptr) << "run under xvfb-run (ctest does)";
+  setenv("SDL_VIDEODRIVER", "x11", 1);
+  setenv("SDL_AUDIODRIVER", "dummy", 1);
+  std::string error;
+  const std::unique_ptr<WindowPlatform> window = WindowPlatform::Open(error);
+  ASSERT_NE(window, nullptr) << error;
+  testing::PromptAnswerer answerer(*window, 1);
+  EXPECT_EQ(PlayShow(answerer, BlankDisplay()), 255);  // ended by the answerer's break
+  ASSERT_EQ(answerer.pauses().size(), 1u);
+  const long long came_ms =
+      std::chrono::duration_cast<milliseconds>(answerer.pauses()[0]).count();
+  const long long due_ms = testing::ExpectedTimeline().key_waits_ms[0];
+  EXPECT_NEAR(came_ms, due_ms, 100) << "the first pause prompt came " << came_ms - due_ms
+                                    << " ms off its time";
 }
 
 }  // namespace

@@ -5,7 +5,9 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
+#include <string_view>
 
+#include "platform/window/picture_scaler.h"
 #include "platform/window/rasteriser.h"
 #include "platform/window/sdl_events.h"
 #include "platform/window/square_wave.h"
@@ -109,31 +111,32 @@ std::unique_ptr<WindowPlatform> WindowPlatform::Open(std::string& error) {
     error = std::string("no display to open a window on (") + SDL_GetError() + ")";
     return nullptr;
   }
+  // On X11 the window's pixels go to the server as they are (shared memory), rather than through
+  // an OpenGL texture that SDL would otherwise put in between: cheaper where GL is software, and
+  // only the rows that changed travel. Where a system has no such way, SDL keeps its texture.
+  if (std::string_view(SDL_GetCurrentVideoDriver()) == "x11")
+    SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
   const SDL_Rect size = DefaultWindowSize();
   SDL_Window* window = SDL_CreateWindow(kTitle, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
                                         size.w, size.h,
                                         SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
-  SDL_Renderer* renderer = window != nullptr ? SDL_CreateRenderer(window, -1, 0) : nullptr;
-  if (renderer == nullptr) {
+  if (window == nullptr || SDL_GetWindowSurface(window) == nullptr) {
     error = SdlError("cannot open a window");
     if (window != nullptr) SDL_DestroyWindow(window);
     SDL_Quit();
     return nullptr;
   }
-  std::unique_ptr<WindowPlatform> platform(new WindowPlatform(window, renderer));
-  if (!platform->Upload(1, 1)) {
-    error = SdlError("cannot open a window");
-    return nullptr;
-  }
-  platform->Show();
+  std::unique_ptr<WindowPlatform> platform(new WindowPlatform(window));
+  platform->Show(0, kPictureHeight);
   return platform;
 }
 
-WindowPlatform::WindowPlatform(SDL_Window* window, SDL_Renderer* renderer)
+WindowPlatform::WindowPlatform(SDL_Window* window)
     : window_(window),
-      renderer_(renderer),
       loss_watch_(std::make_unique<WindowLossWatch>(window)),
-      pixels_(kPicturePixels, 0) {
+      scaler_(std::make_unique<PictureScaler>()),
+      pixels_(kPicturePixels, 0),
+      drawn_(kPicturePixels, 0) {
   SDL_SetWindowMinimumSize(window_, kMinimumWidth, kMinimumHeight);
   SDL_StartTextInput();
   start_ = std::chrono::steady_clock::now();
@@ -146,8 +149,6 @@ WindowPlatform::~WindowPlatform() {
     // bring more errors; the process is about to end and its connection with it.
     return;
   }
-  if (texture_ != nullptr) SDL_DestroyTexture(texture_);
-  SDL_DestroyRenderer(renderer_);
   SDL_DestroyWindow(window_);
   SDL_Quit();
 }
@@ -176,7 +177,21 @@ void WindowPlatform::Draw() {
     const long long now_us = Now().count();
     Rasterise(BlinkPhaseOn(now_us), CursorPhaseOn(now_us));
   }
-  Show();
+  // The band of rows that differ from what the window shows.
+  auto row_differs = [this](int y) {
+    const auto offset = static_cast<std::ptrdiff_t>(y) * kPictureWidth;
+    return !std::equal(pixels_.begin() + offset, pixels_.begin() + offset + kPictureWidth,
+                       drawn_.begin() + offset);
+  };
+  int first = 0;
+  while (first < kPictureHeight && !row_differs(first)) ++first;
+  int last = kPictureHeight;
+  while (last > first && !row_differs(last - 1)) --last;
+  if (window_stale_) {
+    first = 0;
+    last = kPictureHeight;
+  }
+  if (first < last) Show(first, last);
 }
 
 void WindowPlatform::Rasterise(bool blink_phase_on, bool cursor_phase_on) {
@@ -184,64 +199,67 @@ void WindowPlatform::Rasterise(bool blink_phase_on, bool cursor_phase_on) {
   drawn_blink_phase_ = blink_phase_on;
   drawn_cursor_phase_ = cursor_phase_on;
   pixels_stale_ = false;
-  texture_stale_ = true;
 }
 
-// Puts pixels_ into the texture, each dot as a block of factor_x by factor_y texels.
-bool WindowPlatform::Upload(int factor_x, int factor_y) {
-  if (texture_ == nullptr || factor_x != texture_x_ || factor_y != texture_y_) {
-    SDL_Texture* texture = SDL_CreateTexture(
-        renderer_, SDL_PIXELFORMAT_RGB888, SDL_TEXTUREACCESS_STREAMING, kPictureWidth * factor_x,
-        kPictureHeight * factor_y);
-    if (texture == nullptr) {
-      if (texture_ != nullptr) return false;  // keep the old size
-      return false;
-    }
-    if (texture_ != nullptr) SDL_DestroyTexture(texture_);
-    texture_ = texture;
-    texture_x_ = factor_x;
-    texture_y_ = factor_y;
-    SDL_SetTextureBlendMode(texture_, SDL_BLENDMODE_NONE);
-    SDL_SetTextureScaleMode(texture_, SDL_ScaleModeLinear);
-    texture_stale_ = true;
+// Draws the window rows that show picture rows [first_row, last_row): into the window surface,
+// then hands just those rows to the window system.
+void WindowPlatform::Show(int first_row, int last_row) {
+  SDL_Surface* surface = SDL_GetWindowSurface(window_);  // a new one after a resize
+  if (surface == nullptr || surface->w <= 0 || surface->h <= 0) return;
+  const SDL_Rect picture_rect = FitFourByThree(surface->w, surface->h);
+  const bool fresh = surface->w != surface_width_ || surface->h != surface_height_;
+  if (fresh) {
+    surface_width_ = surface->w;
+    surface_height_ = surface->h;
+    scaler_->SetSizes(kPictureWidth, kPictureHeight, picture_rect.w, picture_rect.h);
   }
-  if (!texture_stale_) return true;
-  texture_stale_ = false;
-  if (factor_x == 1 && factor_y == 1) {
-    return SDL_UpdateTexture(texture_, nullptr, pixels_.data(), kPictureWidth * 4) == 0;
+  if (fresh || window_stale_) {
+    SDL_FillRect(surface, nullptr, SDL_MapRGB(surface->format, 0, 0, 0));
+    first_row = 0;
+    last_row = kPictureHeight;
   }
-  const std::size_t width = std::size_t{kPictureWidth} * static_cast<std::size_t>(factor_x);
-  enlarged_.resize(width * kPictureHeight * static_cast<std::size_t>(factor_y));
-  std::uint32_t* out = enlarged_.data();
-  for (int y = 0; y < kPictureHeight; ++y) {
-    const std::uint32_t* row = pixels_.data() + std::size_t{kPictureWidth} * static_cast<std::size_t>(y);
-    std::uint32_t* first = out;
-    for (int x = 0; x < kPictureWidth; ++x) out = std::fill_n(out, factor_x, row[x]);
-    for (int copy = 1; copy < factor_y; ++copy) out = std::copy(first, first + width, out);
-  }
-  return SDL_UpdateTexture(texture_, nullptr, enlarged_.data(), static_cast<int>(width * 4)) == 0;
-}
+  const auto [top, bottom] = scaler_->RowsShowing(first_row, last_row);
+  if (top >= bottom) return;
 
-// Enlarging by whole factors with the nearest texel (done while uploading), then scaling the rest
-// of the way smoothly, keeps the dots sharp at any window size without uneven rows and columns.
-void WindowPlatform::Show() {
-  int width = 0, height = 0;
-  if (SDL_GetRendererOutputSize(renderer_, &width, &height) != 0 || width <= 0 || height <= 0)
-    return;
-  const SDL_Rect picture_rect = FitFourByThree(width, height);
-  const int factor_x = std::max(1, (picture_rect.w + kPictureWidth - 1) / kPictureWidth);
-  const int factor_y = std::max(1, (picture_rect.h + kPictureHeight - 1) / kPictureHeight);
-  if (!Upload(factor_x, factor_y)) Upload(texture_x_, texture_y_);  // no room: as it was
-  SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
-  SDL_RenderClear(renderer_);
-  SDL_RenderCopy(renderer_, texture_, nullptr, &picture_rect);
-  SDL_RenderPresent(renderer_);
+  if (SDL_MUSTLOCK(surface) && SDL_LockSurface(surface) != 0) return;
+  // Most window surfaces hold exactly our 0x00RRGGBB; others get converted rows.
+  const bool ours = surface->format->BytesPerPixel == 4 && surface->format->Rmask == 0xFF0000 &&
+                    surface->format->Gmask == 0x00FF00 && surface->format->Bmask == 0x0000FF;
+  auto* base = static_cast<std::uint8_t*>(surface->pixels) +
+               static_cast<std::ptrdiff_t>(picture_rect.y) * surface->pitch +
+               static_cast<std::ptrdiff_t>(picture_rect.x) * surface->format->BytesPerPixel;
+  if (ours) {
+    scaler_->Scale(pixels_, top, bottom, reinterpret_cast<std::uint32_t*>(base),
+                   static_cast<std::size_t>(surface->pitch) / 4);
+  } else {
+    const auto width = static_cast<std::size_t>(picture_rect.w);
+    staging_.resize(width * static_cast<std::size_t>(picture_rect.h));
+    scaler_->Scale(pixels_, top, bottom, staging_.data(), width);
+    SDL_ConvertPixels(picture_rect.w, bottom - top, SDL_PIXELFORMAT_RGB888,
+                      staging_.data() + width * static_cast<std::size_t>(top),
+                      static_cast<int>(width * 4), surface->format->format,
+                      base + static_cast<std::ptrdiff_t>(top) * surface->pitch, surface->pitch);
+  }
+  if (SDL_MUSTLOCK(surface)) SDL_UnlockSurface(surface);
+
+  const auto first_changed = static_cast<std::ptrdiff_t>(first_row) * kPictureWidth;
+  const auto last_changed = static_cast<std::ptrdiff_t>(last_row) * kPictureWidth;
+  std::copy(pixels_.begin() + first_changed, pixels_.begin() + last_changed,
+            drawn_.begin() + first_changed);
+  if (fresh || window_stale_) {
+    window_stale_ = false;
+    SDL_UpdateWindowSurface(window_);
+  } else {
+    const SDL_Rect band{picture_rect.x, picture_rect.y + top, picture_rect.w, bottom - top};
+    SDL_UpdateWindowSurfaceRects(window_, &band, 1);
+  }
 }
 
 void WindowPlatform::ToggleFullScreen() {
   full_screen_ = !full_screen_;
   SDL_SetWindowFullscreen(window_, full_screen_ ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0);
   SDL_ShowCursor(full_screen_ ? SDL_DISABLE : SDL_ENABLE);
+  window_stale_ = true;
   refresh_.Changed(Now());
 }
 
@@ -252,24 +270,9 @@ void WindowPlatform::Close() {
 }
 
 bool WindowPlatform::ReadPicture(std::vector<std::uint32_t>& pixels) {
-  if (closed_ || texture_ == nullptr) return false;
-  // Scaled down to one texel per dot with the nearest texel, which is exact for whole factors.
-  SDL_Texture* target = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888,
-                                          SDL_TEXTUREACCESS_TARGET, kPictureWidth, kPictureHeight);
-  pixels.assign(kPicturePixels, 0);
-  bool read = false;
-  if (target != nullptr && SDL_SetRenderTarget(renderer_, target) == 0) {
-    SDL_SetTextureScaleMode(texture_, SDL_ScaleModeNearest);
-    SDL_RenderCopy(renderer_, texture_, nullptr, nullptr);
-    SDL_SetTextureScaleMode(texture_, SDL_ScaleModeLinear);
-    read = SDL_RenderReadPixels(renderer_, nullptr, SDL_PIXELFORMAT_ARGB8888, pixels.data(),
-                                kPictureWidth * 4) == 0;
-    SDL_SetRenderTarget(renderer_, nullptr);
-  }
-  if (target != nullptr) SDL_DestroyTexture(target);
-  for (std::uint32_t& pixel : pixels) pixel &= 0x00FFFFFF;
-  Show();  // the window's own picture was drawn over by the read-back
-  return read;
+  if (closed_) return false;
+  pixels = drawn_;
+  return true;
 }
 
 // ---- Time ----------------------------------------------------------------------------------
@@ -386,7 +389,10 @@ bool WindowPlatform::HandleEvent(const SDL_Event& event, InputSink& input) {
         if (!closed_) ToggleFullScreen();
         break;
       case WindowInputKind::kRedraw:
-        if (!closed_) refresh_.Changed(Now());
+        if (!closed_) {
+          window_stale_ = true;
+          refresh_.Changed(Now());
+        }
         break;
     }
   }

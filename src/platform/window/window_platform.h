@@ -4,9 +4,10 @@
 // The 720x400 picture is shown at 4:3 (a VGA's pixels are taller than wide), letterboxed in a
 // resizable window; Alt+Enter toggles full screen. A present only takes the frame: the window
 // draws at the display's refreshes (70 Hz), during the waits, and only when the picture changed.
-// One drawing is one pass on the renderer, so that it fits in a refresh even with software GL;
-// a drawing that comes late is made once, with the newest frame, and the refreshes missed are
-// dropped. While the console waits, the window keeps handling its events and redraws when
+// The window's pixels are drawn on the CPU (see picture_scaler.h), only the rows that changed,
+// and handed to the window system as they are: no GPU pass, so a drawing is cheap even where
+// OpenGL is software (a virtual X server). A drawing that comes late is made once, with the
+// newest frame, and the refreshes missed are dropped. While the console waits, the window keeps handling its events and redraws when
 // blinking text or the cursor changes phase, so it never looks hung. Closing the window, or its
 // destruction from outside, is a break request; after it, waits return at once so the console
 // can end the program without delay. The audio device opens when the first tone is wanted.
@@ -23,12 +24,11 @@
 #include "platform/refresh_clock.h"
 
 struct SDL_Window;
-struct SDL_Renderer;
-struct SDL_Texture;
 union SDL_Event;
 
 namespace ansicomic {
 
+class PictureScaler;
 class SquareWave;
 class WindowLossWatch;
 
@@ -38,8 +38,8 @@ class WindowPlatform final : public Platform {
   static std::unique_ptr<WindowPlatform> Open(std::string& error);
   ~WindowPlatform() override;
 
-  // The picture that the window shows, read back from the renderer at 720x400, each pixel
-  // 0x00RRGGBB. Returns false if it cannot be read.
+  // The picture that the window shows, at 720x400 before it is scaled to the window, each pixel
+  // 0x00RRGGBB. Returns false once the window is closed.
   bool ReadPicture(std::vector<std::uint32_t>& pixels);
 
   void Present(const Frame& frame) override;
@@ -52,7 +52,7 @@ class WindowPlatform final : public Platform {
   void Beep() override;
 
  private:
-  WindowPlatform(SDL_Window* window, SDL_Renderer* renderer);
+  explicit WindowPlatform(SDL_Window* window);
 
   // Input: each returns whether a key or a break request reached `input`.
   bool HandleEvent(const SDL_Event& event, InputSink& input);
@@ -63,33 +63,30 @@ class WindowPlatform final : public Platform {
   void RunTimers();
   std::optional<PlatformTime> NextTimer(PlatformTime now) const;
 
-  // Drawing, at a refresh: the frame into pixels_ if it changed, pixels_ into the texture, the
-  // texture onto the window.
+  // Drawing, at a refresh: the frame into pixels_ if it changed, then the rows of the window
+  // that show changed rows of pixels_ (all of them after a resize or an expose).
   void Draw();
   void Rasterise(bool blink_phase_on, bool cursor_phase_on);
-  bool Upload(int factor_x, int factor_y);
-  void Show();
+  void Show(int first_row, int last_row);
   void ToggleFullScreen();
   void Close();
 
   SquareWave* Audio();  // opened on first use; nullptr when there is no sound
 
   SDL_Window* window_ = nullptr;
-  SDL_Renderer* renderer_ = nullptr;
   std::unique_ptr<WindowLossWatch> loss_watch_;
-  // The picture enlarged by whole factors, one texel per dot of the enlarged picture: the
-  // renderer only has to scale it down smoothly to the window's size, in one pass.
-  SDL_Texture* texture_ = nullptr;
-  int texture_x_ = 0;  // its factors
-  int texture_y_ = 0;
-  std::vector<std::uint32_t> enlarged_;
+  std::unique_ptr<PictureScaler> scaler_;
+  int surface_width_ = 0;  // the window surface that scaler_ is set up for
+  int surface_height_ = 0;
+  std::vector<std::uint32_t> staging_;  // scaled rows, for a surface not in 0x00RRGGBB
   std::unique_ptr<SquareWave> audio_;
   bool audio_tried_ = false;
   std::chrono::steady_clock::time_point start_;
 
   std::vector<std::uint32_t> pixels_;  // the picture at 720x400
+  std::vector<std::uint32_t> drawn_;   // pixels_ as the window last showed them
   bool pixels_stale_ = true;           // pixels_ do not show frame_ in the current phases
-  bool texture_stale_ = true;          // the texture does not hold pixels_
+  bool window_stale_ = true;           // the whole window wants drawing
   RefreshSchedule refresh_;
   Frame frame_;  // the frame last presented, once have_frame_
   bool have_frame_ = false;
