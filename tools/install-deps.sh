@@ -11,6 +11,7 @@ packages=(
   xvfb xauth
   asciinema nlohmann-json3-dev
   libclang-rt-14-dev
+  clang-format-14 clang-tidy-14
 )
 if [ "${1:-}" = "--play" ]; then
   packages=(cmake ninja-build g++ pkg-config libncurses-dev)

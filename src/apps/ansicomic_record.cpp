@@ -16,9 +16,9 @@
 #include <string>
 #include <string_view>
 
-#include "show/record/output_file.h"
-#include "show/record/pictures.h"
-#include "show/record/recorder.h"
+#include "record/output_file.h"
+#include "record/pictures.h"
+#include "record/recorder.h"
 
 namespace {
 

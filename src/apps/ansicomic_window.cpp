@@ -58,7 +58,8 @@ int main() {
   }
   if (screenshot.path.empty()) return PlayShow(*window, BlankDisplay());
   ScreenshotPlatform platform(
-      *window, [&window](std::vector<std::uint32_t>& pixels) { return window->ReadPicture(pixels); },
+      *window,
+      [&window](std::vector<std::uint32_t>& pixels) { return window->ReadPicture(pixels); },
       screenshot);
   return PlayShow(platform, BlankDisplay());
 }

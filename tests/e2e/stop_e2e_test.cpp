@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <cstdlib>
 #include <string>
 
 #include "tests/e2e/pty_session.h"
@@ -62,9 +63,8 @@ TEST_P(StopFromOutside, TheNextPauseComesOnTimePlusTheTimeStopped) {
   Clock::time_point reference = start;  // the moment the expected time counts from
   long long expected_ms = timeline.key_waits_ms[0];
   if (GetParam().stop_at_ms >= 0) {
-    session.Pump(
-        std::chrono::duration_cast<milliseconds>(start + milliseconds(GetParam().stop_at_ms) -
-                                                 Clock::now()));
+    session.Pump(std::chrono::duration_cast<milliseconds>(
+        start + milliseconds(GetParam().stop_at_ms) - Clock::now()));
     ASSERT_FALSE(PauseShowing(session));
     expected_ms += std::chrono::duration_cast<milliseconds>(StopAndContinue(session)).count();
   } else {
@@ -82,7 +82,7 @@ TEST_P(StopFromOutside, TheNextPauseComesOnTimePlusTheTimeStopped) {
   ASSERT_TRUE(session.PumpUntil([&] { return PauseShowing(session); }, 120s))
       << session.ScreenText();
   const long long came_ms = MsBetween(reference, Clock::now());
-  EXPECT_NEAR(came_ms, expected_ms, kTolerance.count())
+  EXPECT_LE(std::llabs(came_ms - expected_ms), kTolerance.count())
       << "the pause prompt came " << came_ms - expected_ms << " ms off its time";
 
   session.Type("\x03");

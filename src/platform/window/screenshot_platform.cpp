@@ -4,9 +4,9 @@
 #include <cstdio>
 #include <utility>
 
+#include "pixels/png_file.h"
+#include "pixels/rasteriser.h"
 #include "platform/refresh_clock.h"
-#include "platform/window/png_file.h"
-#include "platform/window/rasteriser.h"
 
 namespace ansicomic {
 
@@ -64,8 +64,7 @@ void ScreenshotPlatform::TakeIfDue() {
   if (!pending_ || inner_.Now() < Due()) return;
   pending_ = false;
   std::vector<std::uint32_t> picture;
-  if (!read_picture_(picture) ||
-      !WritePng(options_.path, picture, kPictureWidth, kPictureHeight)) {
+  if (!read_picture_(picture) || !WritePng(options_.path, picture, kPictureWidth, kPictureHeight)) {
     std::fprintf(stderr, "ansicomic-window: cannot write the screenshot %s\n",
                  options_.path.c_str());
   }

@@ -7,8 +7,8 @@
 #include <cstdlib>
 #include <string_view>
 
-#include "platform/window/picture_scaler.h"
-#include "platform/window/rasteriser.h"
+#include "pixels/picture_scaler.h"
+#include "pixels/rasteriser.h"
 #include "platform/window/sdl_events.h"
 #include "platform/window/square_wave.h"
 #include "platform/window/window_loss.h"
@@ -59,8 +59,8 @@ SDL_Rect DefaultWindowSize() {
   SDL_Rect usable{};
   if (SDL_GetDisplayUsableBounds(0, &usable) != 0 || usable.w <= 0 || usable.h <= 0)
     return {0, 0, kFallbackWidth, kFallbackHeight};
-  SDL_Rect size = FitFourByThree(usable.w * kDesktopSharePercent / 100,
-                                 usable.h * kDesktopSharePercent / 100);
+  SDL_Rect size =
+      FitFourByThree(usable.w * kDesktopSharePercent / 100, usable.h * kDesktopSharePercent / 100);
   size.w = std::max(size.w, kMinimumWidth);
   size.h = std::max(size.h, kMinimumHeight);
   return size;
@@ -117,9 +117,9 @@ std::unique_ptr<WindowPlatform> WindowPlatform::Open(std::string& error) {
   if (std::string_view(SDL_GetCurrentVideoDriver()) == "x11")
     SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
   const SDL_Rect size = DefaultWindowSize();
-  SDL_Window* window = SDL_CreateWindow(kTitle, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
-                                        size.w, size.h,
-                                        SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
+  SDL_Window* window =
+      SDL_CreateWindow(kTitle, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, size.w, size.h,
+                       SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
   if (window == nullptr || SDL_GetWindowSurface(window) == nullptr) {
     error = SdlError("cannot open a window");
     if (window != nullptr) SDL_DestroyWindow(window);

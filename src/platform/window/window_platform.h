@@ -7,10 +7,11 @@
 // The window's pixels are drawn on the CPU (see picture_scaler.h), only the rows that changed,
 // and handed to the window system as they are: no GPU pass, so a drawing is cheap even where
 // OpenGL is software (a virtual X server). A drawing that comes late is made once, with the
-// newest frame, and the refreshes missed are dropped. While the console waits, the window keeps handling its events and redraws when
-// blinking text or the cursor changes phase, so it never looks hung. Closing the window, or its
-// destruction from outside, is a break request; after it, waits return at once so the console
-// can end the program without delay. The audio device opens when the first tone is wanted.
+// newest frame, and the refreshes missed are dropped. While the console waits, the window keeps
+// handling its events and redraws when blinking text or the cursor changes phase, so it never looks
+// hung. Closing the window, or its destruction from outside, is a break request; after it, waits
+// return at once so the console can end the program without delay. The audio device opens when the
+// first tone is wanted.
 #pragma once
 
 #include <chrono>
@@ -90,8 +91,8 @@ class WindowPlatform final : public Platform {
   RefreshSchedule refresh_;
   Frame frame_;  // the frame last presented, once have_frame_
   bool have_frame_ = false;
-  bool frame_blinks_ = false;       // some cell of frame_ has the blink bit
-  bool frame_has_cursor_ = false;   // frame_'s cursor is visible and on the screen
+  bool frame_blinks_ = false;      // some cell of frame_ has the blink bit
+  bool frame_has_cursor_ = false;  // frame_'s cursor is visible and on the screen
   bool drawn_blink_phase_ = true;
   bool drawn_cursor_phase_ = true;
 

@@ -1,0 +1,29 @@
+// The window's picture of the text display, as a VGA draws text mode 03h: 80x25 cells of 9x16
+// dots, 720x400 in all. A pure function of the frame and the two blink phases, so tests and tools
+// can draw pictures without a window.
+#pragma once
+
+#include <cstdint>
+#include <span>
+
+#include "platform/frame.h"
+
+namespace ansicomic {
+
+inline constexpr int kCellWidth = 9;
+inline constexpr int kCellHeight = 16;
+inline constexpr int kPictureWidth = kScreenColumns * kCellWidth;  // 720
+inline constexpr int kPictureHeight = kScreenRows * kCellHeight;   // 400
+inline constexpr std::size_t kPicturePixels = std::size_t{kPictureWidth} * kPictureHeight;
+
+// The VGA cursor blinks twice as fast as blinking text: 8 frames of 70 Hz on, 8 off.
+inline constexpr long long kCursorHalfPeriodUs = 8LL * 1000000 / 70;
+constexpr bool CursorPhaseOn(long long time_us) { return (time_us / kCursorHalfPeriodUs) % 2 == 0; }
+
+// Draws `frame` into `pixels`, row by row from the top left, each pixel 0x00RRGGBB; does nothing
+// if `pixels` holds fewer than kPicturePixels. Blinking cells show their glyphs only while
+// `blink_phase_on`; a visible cursor shows only while `cursor_phase_on`.
+void RasteriseFrame(const Frame& frame, bool blink_phase_on, bool cursor_phase_on,
+                    std::span<std::uint32_t> pixels);
+
+}  // namespace ansicomic
