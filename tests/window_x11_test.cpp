@@ -23,6 +23,7 @@
 #include <thread>
 #include <vector>
 
+#include "pixels/picture_scaler.h"
 #include "pixels/rasteriser.h"
 #include "platform/memory/memory_platform.h"
 #include "platform/window/screenshot_platform.h"
@@ -35,6 +36,7 @@
 // Last: Xlib's macros (None, Bool, Status ...) would clash with the headers above.
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
+#include <X11/Xutil.h>
 
 namespace ansicomic {
 namespace {
@@ -263,6 +265,33 @@ TEST_F(WindowPlatformOnX, ShowsAFrameExactlyAsTheRasteriserDrawsIt) {
   std::vector<std::uint32_t> expected(kPicturePixels);
   RasteriseFrame(frame, true, true, expected);
   EXPECT_EQ(DifferingPixels(seen, expected), 0u);
+
+  // And what the X server shows in the window: that picture scaled to the window, which on the
+  // 800x600 screen is 720x540, 4:3 with no border.
+  Display* display = XOpenDisplay(nullptr);
+  ASSERT_NE(display, nullptr);
+  const Window x_window = FindWindowOf(display, getpid());
+  ASSERT_NE(x_window, static_cast<Window>(None));
+  XWindowAttributes attributes{};
+  ASSERT_NE(XGetWindowAttributes(display, x_window, &attributes), 0);
+  ASSERT_EQ(attributes.width * 3, attributes.height * 4);
+  XImage* image = XGetImage(display, x_window, 0, 0, static_cast<unsigned>(attributes.width),
+                            static_cast<unsigned>(attributes.height), AllPlanes, ZPixmap);
+  ASSERT_NE(image, nullptr);
+  PictureScaler scaler;
+  scaler.SetSizes(kPictureWidth, kPictureHeight, attributes.width, attributes.height);
+  std::vector<std::uint32_t> scaled(static_cast<std::size_t>(attributes.width) *
+                                    static_cast<std::size_t>(attributes.height));
+  scaler.Scale(expected, 0, attributes.height, scaled.data(),
+               static_cast<std::size_t>(attributes.width));
+  std::vector<std::uint32_t> shown(scaled.size());
+  for (int y = 0; y < attributes.height; ++y)
+    for (int x = 0; x < attributes.width; ++x)
+      shown[static_cast<std::size_t>(y * attributes.width + x)] =
+          static_cast<std::uint32_t>(XGetPixel(image, x, y)) & 0xFFFFFF;
+  XDestroyImage(image);
+  XCloseDisplay(display);
+  EXPECT_EQ(DifferingPixels(shown, scaled), 0u);
 }
 
 TEST_F(WindowPlatformOnX, ClosingTheWindowIsABreakRequestAndEndsEveryWait) {
