@@ -294,6 +294,33 @@ TEST_F(WindowPlatformOnX, ShowsAFrameExactlyAsTheRasteriserDrawsIt) {
   EXPECT_EQ(DifferingPixels(shown, scaled), 0u);
 }
 
+// Stopped from outside in the middle of a wait (SIGSTOP, which no program sees coming, then
+// SIGCONT 2 s later): the platform's clock leaves the stop out, so the wait still lasts its own
+// length on top of the time stopped, and the story would go on where it was.
+TEST_F(WindowPlatformOnX, TimeStoppedFromOutsideIsLeftOutOfTheClock) {
+  const std::unique_ptr<WindowPlatform> platform = Open();
+  ASSERT_NE(platform, nullptr);
+  platform->Present(BlankDisplay());
+  const pid_t self = getpid();
+  const auto began = std::chrono::steady_clock::now();
+  const pid_t helper = fork();
+  ASSERT_GE(helper, 0);
+  if (helper == 0) {
+    std::this_thread::sleep_until(began + milliseconds(300));
+    kill(self, SIGSTOP);
+    std::this_thread::sleep_until(began + milliseconds(2300));
+    kill(self, SIGCONT);
+    _exit(0);
+  }
+  Sink sink;
+  platform->WaitUntil(platform->Now() + milliseconds(1000), sink);
+  const auto waited =
+      std::chrono::duration_cast<milliseconds>(std::chrono::steady_clock::now() - began);
+  waitpid(helper, nullptr, 0);
+  EXPECT_GE(waited.count(), 2900) << "the stop was taken for part of the wait";
+  EXPECT_LE(waited.count(), 3100) << "the wait ran on past its end";
+}
+
 TEST_F(WindowPlatformOnX, ClosingTheWindowIsABreakRequestAndEndsEveryWait) {
   const std::unique_ptr<WindowPlatform> platform = Open();
   ASSERT_NE(platform, nullptr);

@@ -130,19 +130,19 @@ void TerminalPlatform::WaitOnce(Clock::time_point wake_at, InputSink& input) {
   const int polled = ppoll(fds.data(), fds.size(), &timeout, nullptr);
   const Clock::time_point previous_wake = last_wake_;
   last_wake_ = Clock::now();
-  if (polled < 0) {
-    if (errno != EINTR) throw TerminalLost{};
-    return;  // the signal's byte is in the pipe: the next round takes it
-  }
-
-  if (fds[1].revents & POLLIN) {
+  if (polled < 0 && errno != EINTR) throw TerminalLost{};
+  // A signal that interrupted the sleep has been noted by its handler already.
+  const bool interrupted = polled < 0;
+  if (interrupted || (fds[1].revents & POLLIN)) {
     const std::uint8_t events = TakeSignalEvents();
     if (events & kSignalContinue) {
       stopped_ += TimeStopped(previous_wake, sleep_began, wake, LastContinuedAt());
     }
     ActOnSignals(events, input);
   }
-  if (fds[0].revents & POLLIN) {
+  if (interrupted) {
+    // Nothing is known of standard input; the next round looks.
+  } else if (fds[0].revents & POLLIN) {
     ReadKeys(input);
   } else if (fds[0].revents & (POLLHUP | POLLERR | POLLNVAL)) {
     throw TerminalLost{};

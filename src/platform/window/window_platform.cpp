@@ -1,14 +1,18 @@
 #include "platform/window/window_platform.h"
 
 #include <SDL.h>
+#include <signal.h>
+#include <time.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cstdio>
 #include <cstdlib>
 #include <string_view>
 
 #include "pixels/picture_scaler.h"
 #include "pixels/rasteriser.h"
+#include "platform/stop_estimate.h"
 #include "platform/window/sdl_events.h"
 #include "platform/window/square_wave.h"
 #include "platform/window/window_loss.h"
@@ -88,6 +92,28 @@ PlatformTime NextFlip(PlatformTime now, long long half_period_us) {
   return PlatformTime((now.count() / half_period_us + 1) * half_period_us);
 }
 
+// When the process was last continued after a stop (SIGCONT), in CLOCK_MONOTONIC nanoseconds,
+// the steady clock's own; 0 once the platform has taken it.
+std::atomic<long long> g_continued_at_ns{0};
+static_assert(std::atomic<long long>::is_always_lock_free, "written from a signal handler");
+
+void NoteContinue(int) {
+  timespec now{};
+  clock_gettime(CLOCK_MONOTONIC, &now);  // async-signal-safe, unlike the C++ clock
+  g_continued_at_ns.store(static_cast<long long>(now.tv_sec) * 1'000'000'000 + now.tv_nsec);
+}
+
+// Only notes the time: continuing is still the default action's work. SDL leaves SIGCONT alone.
+void WatchForContinue() {
+  struct sigaction current {};
+  if (sigaction(SIGCONT, nullptr, &current) != 0 || current.sa_handler == SIG_IGN) return;
+  struct sigaction action {};
+  action.sa_handler = NoteContinue;
+  action.sa_flags = SA_RESTART;
+  sigemptyset(&action.sa_mask);
+  sigaction(SIGCONT, &action, nullptr);
+}
+
 std::string OneLine(std::string text) {
   for (char& ch : text)
     if (ch == '\n' || ch == '\r') ch = ' ';
@@ -139,7 +165,9 @@ WindowPlatform::WindowPlatform(SDL_Window* window)
       drawn_(kPicturePixels, 0) {
   SDL_SetWindowMinimumSize(window_, kMinimumWidth, kMinimumHeight);
   SDL_StartTextInput();
-  start_ = std::chrono::steady_clock::now();
+  WatchForContinue();
+  start_ = Clock::now();
+  last_wake_ = start_;
 }
 
 WindowPlatform::~WindowPlatform() {
@@ -154,7 +182,7 @@ WindowPlatform::~WindowPlatform() {
 }
 
 PlatformTime WindowPlatform::Now() {
-  return std::chrono::duration_cast<PlatformTime>(std::chrono::steady_clock::now() - start_);
+  return std::chrono::duration_cast<PlatformTime>(Clock::now() - start_ - stopped_);
 }
 
 // ---- Drawing -------------------------------------------------------------------------------
@@ -335,17 +363,26 @@ void WindowPlatform::PollInput(InputSink& input) {
 
 // ---- Input ---------------------------------------------------------------------------------
 
+// Never asleep for long, so that a stop from outside, seen only when it ends, is known to have
+// begun within one short sleep (see stop_estimate.h).
 bool WindowPlatform::WaitForEvent(std::optional<PlatformTime> until, InputSink& input) {
   SDL_Event event;
-  int got = 0;
+  const Clock::time_point sleep_began = Clock::now();
+  PlatformTime left = std::chrono::duration_cast<PlatformTime>(kLongestSleep);
   if (until) {
-    const PlatformTime left = *until - Now();
+    left = std::min(left, *until - Now());
     if (left <= PlatformTime(0)) return false;
-    // Rounded up: waking a little late is absorbed by the console, waking early would spin.
-    const auto timeout_ms = static_cast<int>((left.count() + 999) / 1000);
-    got = SDL_WaitEventTimeout(&event, timeout_ms);
-  } else {
-    got = SDL_WaitEvent(&event);
+  }
+  // Rounded up: waking a little late is absorbed by the console, waking early would spin.
+  const auto timeout_ms = static_cast<int>((left.count() + 999) / 1000);
+  const int got = SDL_WaitEventTimeout(&event, timeout_ms);
+  const Clock::time_point previous_wake = last_wake_;
+  last_wake_ = Clock::now();
+  const long long continued_ns = g_continued_at_ns.exchange(0);
+  if (continued_ns != 0) {
+    stopped_ +=
+        TimeStopped(previous_wake, sleep_began, sleep_began + std::chrono::milliseconds(timeout_ms),
+                    Clock::time_point(std::chrono::nanoseconds(continued_ns)));
   }
   if (got == 0) return false;
   const bool delivered = HandleEvent(event, input);

@@ -82,7 +82,10 @@ class WindowPlatform final : public Platform {
   std::vector<std::uint32_t> staging_;  // scaled rows, for a surface not in 0x00RRGGBB
   std::unique_ptr<SquareWave> audio_;
   bool audio_tried_ = false;
-  std::chrono::steady_clock::time_point start_;
+  using Clock = std::chrono::steady_clock;
+  Clock::time_point start_;
+  Clock::duration stopped_{0};  // time spent stopped (SIGSTOP, Ctrl-Z), left out of Now()
+  Clock::time_point last_wake_;
 
   std::vector<std::uint32_t> pixels_;  // the picture at 720x400
   std::vector<std::uint32_t> drawn_;   // pixels_ as the window last showed them
