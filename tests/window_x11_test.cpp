@@ -551,6 +551,7 @@ TEST(WindowTiming, TheFirstPausePromptComesOnTime) {
   ASSERT_EQ(answerer.pauses().size(), 1u);
   const long long came_ms = std::chrono::duration_cast<milliseconds>(answerer.pauses()[0]).count();
   const long long due_ms = testing::ExpectedTimeline().key_waits_ms[0];
+  std::printf("the first pause prompt came %+lld ms off its time\n", came_ms - due_ms);
   EXPECT_LE(std::llabs(came_ms - due_ms), 100)
       << "the first pause prompt came " << came_ms - due_ms << " ms off its time";
 }

@@ -7,7 +7,7 @@ packages=(
   cmake ninja-build g++ clang pkg-config
   libgtest-dev libbenchmark-dev
   libvterm-dev libncurses-dev ncurses-term
-  libsdl2-dev zlib1g-dev libpng-dev console-data
+  libsdl2-dev libx11-dev zlib1g-dev libpng-dev console-data
   xvfb xauth
   asciinema nlohmann-json3-dev
   libclang-rt-14-dev
@@ -16,8 +16,8 @@ packages=(
 if [ "${1:-}" = "--play" ]; then
   packages=(cmake ninja-build g++ pkg-config libncurses-dev)
 elif [ "${1:-}" = "--play-window" ]; then
-  packages=(cmake ninja-build g++ pkg-config libncurses-dev libsdl2-dev zlib1g-dev libpng-dev
-            console-data)
+  packages=(cmake ninja-build g++ pkg-config libncurses-dev libsdl2-dev libx11-dev zlib1g-dev
+            libpng-dev console-data)
 fi
 
 missing=()

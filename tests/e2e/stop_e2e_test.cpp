@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <cstdio>
 #include <cstdlib>
 #include <string>
 
@@ -82,6 +83,7 @@ TEST_P(StopFromOutside, TheNextPauseComesOnTimePlusTheTimeStopped) {
   ASSERT_TRUE(session.PumpUntil([&] { return PauseShowing(session); }, 120s))
       << session.ScreenText();
   const long long came_ms = MsBetween(reference, Clock::now());
+  std::printf("the pause prompt came %+lld ms off its time\n", came_ms - expected_ms);
   EXPECT_LE(std::llabs(came_ms - expected_ms), kTolerance.count())
       << "the pause prompt came " << came_ms - expected_ms << " ms off its time";
 
