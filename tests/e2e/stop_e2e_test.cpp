@@ -8,6 +8,7 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <fstream>
 #include <string>
 
 #include "tests/e2e/pty_session.h"
@@ -28,6 +29,17 @@ long long MsBetween(Clock::time_point from, Clock::time_point to) {
 }
 
 bool PauseShowing(const PtySession& session) { return session.RowText(1, 37, 41) == "pause"; }
+
+// The write calls that the process has made so far (from /proc); -1 if unknown.
+long long WriteCalls(int pid) {
+  std::ifstream io("/proc/" + std::to_string(pid) + "/io");
+  for (std::string field; io >> field;) {
+    long long value = 0;
+    if (!(io >> value)) break;
+    if (field == "syscw:") return value;
+  }
+  return -1;
+}
 
 struct StopCase {
   const char* name;
@@ -71,7 +83,15 @@ TEST_P(StopFromOutside, TheNextPauseComesOnTimePlusTheTimeStopped) {
   } else {
     // Stopped at the prompt, which then waits for a key: the next prompt counts from the key.
     ASSERT_TRUE(session.PumpUntil([&] { return PauseShowing(session); }, 90s));
-    session.Pump(300ms);
+    // The prompt changes colour every 10 ms; the terminal gets at most one picture per refresh
+    // of the 70 Hz display, one write each, and still sees it blink.
+    const long long writes_before = WriteCalls(session.ProgramPid());
+    session.Pump(1000ms);
+    const long long writes = WriteCalls(session.ProgramPid()) - writes_before;
+    if (writes_before >= 0) {
+      EXPECT_LE(writes, 71) << "write calls in one second at the pause prompt";
+      EXPECT_GE(writes, 20) << "write calls in one second at the pause prompt";
+    }
     StopAndContinue(session);
     session.Pump(300ms);
     ASSERT_TRUE(PauseShowing(session));
