@@ -89,6 +89,7 @@ TEST_P(StopFromOutside, TheNextPauseComesOnTimePlusTheTimeStopped) {
     session.Pump(1000ms);
     const long long writes = WriteCalls(session.ProgramPid()) - writes_before;
     if (writes_before >= 0) {
+      std::printf("%lld write calls in one second at the pause prompt\n", writes);
       EXPECT_LE(writes, 71) << "write calls in one second at the pause prompt";
       EXPECT_GE(writes, 20) << "write calls in one second at the pause prompt";
     }
