@@ -19,11 +19,6 @@ namespace {
 using std::chrono::microseconds;
 using std::chrono::milliseconds;
 
-bool SameFrame(const Frame& a, const Frame& b) {
-  return a.cells == b.cells && a.dac == b.dac && a.cursor_shape == b.cursor_shape &&
-         a.cursor_column == b.cursor_column && a.cursor_row == b.cursor_row;
-}
-
 // A back end that draws by the refresh schedule, as the terminal and the window do: presents
 // only take the frame; waits draw at the refreshes that fall inside them.
 class RefreshingDisplay final : public Platform {
@@ -41,7 +36,7 @@ class RefreshingDisplay final : public Platform {
 
   void Present(const Frame& frame) override {
     inner_.Present(frame);
-    if (presents.empty() || !SameFrame(frame, presents.back().frame)) {
+    if (presents.empty() || frame != presents.back().frame) {
       presents.push_back({inner_.Now(), frame});
       schedule_.Changed(inner_.Now());
     }

@@ -31,6 +31,7 @@
 #include "show/script.h"
 #include "tests/prompt_answerer.h"
 #include "tests/show_timeline.h"
+#include "video/colour.h"
 #include "video/dac.h"
 
 // Last: Xlib's macros (None, Bool, Status ...) would clash with the headers above.
@@ -177,8 +178,7 @@ std::vector<std::uint32_t> ReadPng(const std::string& path, int& width, int& hei
   height = static_cast<int>(image.height);
   std::vector<std::uint32_t> pixels(rgb.size() / 3);
   for (std::size_t i = 0; i < pixels.size(); ++i)
-    pixels[i] =
-        (std::uint32_t{rgb[3 * i]} << 16) | (std::uint32_t{rgb[3 * i + 1]} << 8) | rgb[3 * i + 2];
+    pixels[i] = PackRgb(Rgb8{rgb[3 * i], rgb[3 * i + 1], rgb[3 * i + 2]});
   return pixels;
 }
 

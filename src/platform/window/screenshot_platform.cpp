@@ -12,11 +12,6 @@ namespace ansicomic {
 
 namespace {
 
-bool SameFrame(const Frame& a, const Frame& b) {
-  return a.cells == b.cells && a.dac == b.dac && a.cursor_shape == b.cursor_shape &&
-         a.cursor_column == b.cursor_column && a.cursor_row == b.cursor_row;
-}
-
 // Passes input on, noting whether any came.
 class NotingSink final : public InputSink {
  public:
@@ -46,7 +41,7 @@ ScreenshotPlatform::ScreenshotPlatform(Platform& inner, ReadPicture read_picture
     : inner_(inner), read_picture_(std::move(read_picture)), options_(std::move(options)) {}
 
 void ScreenshotPlatform::Present(const Frame& frame) {
-  if (pending_ && (!have_frame_ || !SameFrame(frame, frame_))) {
+  if (pending_ && (!have_frame_ || frame != frame_)) {
     frame_ = frame;
     have_frame_ = true;
     frame_since_ = inner_.Now();
