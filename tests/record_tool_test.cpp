@@ -292,6 +292,7 @@ TEST(RecordTool, AFailedRunLeavesNothingNewAndKeepsEveryFileThatWasThere) {
   // A file size limit makes every write past it fail (EFBIG), as a disk that fills does;
   // SIGXFSZ is ignored, so the write returns the error instead of killing the program.
   ASSERT_EQ(::mkfifo((d + "/pipe").c_str(), 0600), 0);
+  ASSERT_EQ(::symlink("keep.cast", (d + "/link").c_str()), 0);
   const std::string small_files = "trap '' XFSZ; ulimit -f 256; ";
   ExpectCleanFailures(
       d,
@@ -323,6 +324,21 @@ TEST(RecordTool, AFailedRunLeavesNothingNewAndKeepsEveryFileThatWasThere) {
            {"--gif", "/proc/self/show.gif"},
            "cannot write /proc/self/show.gif: making a temporary file in /proc/self: /proc/self is "
            "the kernel's proc file system, which takes no new files"},
+          {"a GIF and a video to the same file",
+           {"--gif", d + "/same", "--video", d + "/same"},
+           "cannot write " + d +
+               "/same: starting it: another output of this run goes to the same "
+               "file"},
+          {"a GIF and a recording to one file, once through a link and another spelling",
+           {"--gif", d + "/link", "--out", d + "/./keep.cast"},
+           "cannot write " + d +
+               "/./keep.cast: starting it: another output of this run goes to "
+               "the same file"},
+          {"a GIF named as one of the pictures in their folder",
+           {"--png", d + "/frames", "--gif", d + "/frames/02-title-card-1.png"},
+           "cannot write " + d +
+               "/frames/02-title-card-1.png: starting it: another output of "
+               "this run goes to the same file"},
           {"a video into a pipe, which cannot seek",
            {"--video", d + "/pipe", "--out", d + "/keep.cast"},
            "cannot write " + d + "/pipe: opening it: it is a pipe or a device, which cannot seek"},

@@ -212,11 +212,29 @@ OutputFile* OutputSet::Open(const std::string& path, bool seekable) {
       file->Fail("making a temporary file in " + folder, CannotMakeFileReason(folder, error));
       return nullptr;
     }
-    if (::fchmod(file->fd_, UsualFileMode()) != 0) {
-      files_.push_back(std::move(file));  // so that Abandon() removes the temporary file
-      files_.back()->Fail("setting the temporary file's mode", errno);
+    files_.push_back(std::move(file));  // from here on, Abandon() removes the temporary file
+    OutputFile& added = *files_.back();
+    struct stat folder_status {};
+    if (::stat(folder.c_str(), &folder_status) != 0) {
+      added.Fail("looking at its folder", errno);
       return nullptr;
     }
+    added.folder_device_ = folder_status.st_dev;
+    added.folder_inode_ = folder_status.st_ino;
+    const std::string name = NameOf(added.target_);
+    for (const auto& other : files_) {
+      if (other.get() != &added && !other->in_place_ &&
+          other->folder_device_ == added.folder_device_ &&
+          other->folder_inode_ == added.folder_inode_ && NameOf(other->target_) == name) {
+        added.Fail("starting it", "another output of this run goes to the same file");
+        return nullptr;
+      }
+    }
+    if (::fchmod(added.fd_, UsualFileMode()) != 0) {
+      added.Fail("setting the temporary file's mode", errno);
+      return nullptr;
+    }
+    return &added;
   }
   files_.push_back(std::move(file));
   return files_.back().get();

@@ -11,6 +11,8 @@
 // reason for that step, e.g. "cannot write out/show.cast: writing: No space left on device".
 #pragma once
 
+#include <sys/types.h>
+
 #include <memory>
 #include <string>
 #include <string_view>
@@ -57,6 +59,10 @@ class OutputFile {
   std::string writing_path_;  // the temporary file, or `target_` when written in place
   int fd_ = -1;
   bool in_place_ = false;
+  // Where the target lives (its folder's device and inode, and its name), to tell two outputs
+  // that would be renamed onto one file apart from two that only look alike, or look different.
+  dev_t folder_device_ = 0;
+  ino_t folder_inode_ = 0;
 };
 
 class OutputSet {
@@ -70,7 +76,9 @@ class OutputSet {
   bool MakeFolders(const std::string& folder);
 
   // Starts the file for `path` (its folder must exist); null, with the failure kept, if it
-  // cannot be made. The file belongs to the set.
+  // cannot be made, or if another file of the set already goes to the same place (the same
+  // path, a link to it, or a picture named like it), which would leave only one of the two.
+  // The file belongs to the set.
   OutputFile* Open(const std::string& path);
   // The same for a file that its writer must be able to seek in: a device or a pipe fails.
   OutputFile* OpenSeekable(const std::string& path);
