@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "ansi/ansi.h"
+#include "apps/command_line.h"
 #include "console/console.h"
 #include "platform/memory/memory_platform.h"
 #include "show/autopilot.h"
@@ -108,6 +109,8 @@ int DumpShow() {
 }  // namespace
 
 int main(int argc, char** argv) {
+  if (const auto verdict = ReadHelpOrVersion({"ansicomic-dump", ""}, kUsage, argc, argv))
+    return *Answer(*verdict);
   int x = 1, y = 1;
   bool show = false;
   std::vector<std::string_view> pages;

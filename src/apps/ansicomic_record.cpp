@@ -16,6 +16,7 @@
 #include <string>
 #include <string_view>
 
+#include "apps/command_line.h"
 #include "show/record/output_file.h"
 #include "show/record/pictures.h"
 #include "show/record/recorder.h"
@@ -95,6 +96,8 @@ bool WriteStandardOutput(std::string_view bytes) {
 }  // namespace
 
 int main(int argc, char** argv) {
+  if (const auto verdict = ReadHelpOrVersion({"ansicomic-record", ""}, kUsage, argc, argv))
+    return *Answer(*verdict);
   const std::optional<Arguments> arguments = ParseArguments(argc, argv);
   if (!arguments) return Usage();
 
