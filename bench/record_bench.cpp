@@ -4,7 +4,7 @@
 
 #include <chrono>
 
-#include "show/record/recorder.h"
+#include "record/recorder.h"
 
 namespace {
 

@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-#include "show/record/recorder.h"
+#include "record/recorder.h"
 #include "temp_folder.h"
 
 namespace ansicomic::testing {

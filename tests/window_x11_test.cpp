@@ -24,7 +24,7 @@
 #include <vector>
 
 #include "platform/memory/memory_platform.h"
-#include "platform/window/rasteriser.h"
+#include "pixels/rasteriser.h"
 #include "platform/window/window_platform.h"
 #include "show/script.h"
 #include "video/dac.h"

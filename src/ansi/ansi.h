@@ -8,7 +8,7 @@
 
 #include <cstdint>
 
-#include "ansi/short_string.h"
+#include "console/short_string.h"
 
 namespace ansicomic {
 

@@ -17,9 +17,9 @@
 #include <string_view>
 
 #include "apps/command_line.h"
-#include "show/record/output_file.h"
-#include "show/record/pictures.h"
-#include "show/record/recorder.h"
+#include "record/output_file.h"
+#include "record/pictures.h"
+#include "record/recorder.h"
 
 namespace {
 

@@ -140,7 +140,6 @@ void ConsoleInit(Platform& platform, const Frame& display) {
 }
 
 Frame& ConsoleDisplay() { return g_display; }
-Platform& ConsolePlatform() { return *g_platform; }
 const WindowRect& CurrentWindow() { return g_window; }
 
 void GotoXY(std::uint8_t x, std::uint8_t y) {

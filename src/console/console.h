@@ -13,7 +13,7 @@
 #include <cstdint>
 #include <string_view>
 
-#include "ansi/short_string.h"
+#include "console/short_string.h"
 #include "platform/frame.h"
 #include "platform/platform.h"
 
@@ -44,7 +44,6 @@ struct WindowRect {
   int Height() const { return bottom - top + 1; }
 };
 const WindowRect& CurrentWindow();
-Platform& ConsolePlatform();
 
 void GotoXY(std::uint8_t x, std::uint8_t y);
 std::uint8_t WhereX();

@@ -5,7 +5,7 @@
 #include <array>
 #include <string_view>
 
-#include "ansi/short_string.h"
+#include "console/short_string.h"
 #include "platform/frame.h"
 
 namespace ansicomic {

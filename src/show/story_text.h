@@ -3,7 +3,7 @@
 // interpreter, one character and then a 30 ms wait.
 #pragma once
 
-#include "ansi/short_string.h"
+#include "console/short_string.h"
 
 namespace ansicomic {
 

@@ -3,7 +3,7 @@
 
 #include <string_view>
 
-#include "platform/terminal/renderer.h"
+#include "platform/terminal/colour_mode.h"
 
 namespace ansicomic {
 

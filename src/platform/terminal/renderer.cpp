@@ -14,7 +14,6 @@ namespace {
 using namespace sequences;
 
 constexpr std::uint8_t kBlank = ' ';
-constexpr std::size_t kFirstCapacity = 16 * 1024;
 // Rewriting unchanged cells to reach the next changed one only pays for a few one-byte cells:
 // a forward move costs 3 to 5 bytes.
 constexpr int kLongestRewrittenGap = 6;
@@ -32,21 +31,6 @@ bool DrawnAsSpace(std::uint8_t byte) {
 }
 
 }  // namespace
-
-void OutputBuffer::Append(std::string_view bytes) {
-  if (bytes.empty()) return;
-  if (bytes.size() > storage_.size() - size_) Grow(bytes.size());
-  std::memcpy(storage_.data() + size_, bytes.data(), bytes.size());
-  size_ += bytes.size();
-}
-
-void OutputBuffer::Reserve(std::size_t capacity) {
-  if (capacity > storage_.size()) storage_.resize(capacity);
-}
-
-void OutputBuffer::Grow(std::size_t more) {
-  storage_.resize(std::max({storage_.size() * 2, size_ + more, kFirstCapacity}));
-}
 
 void TerminalRenderer::Render(const Frame& frame, const RenderOptions& options, OutputBuffer& out) {
   if (options.terminal_columns < kScreenColumns || options.terminal_rows < kScreenRows) {

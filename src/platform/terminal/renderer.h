@@ -20,37 +20,13 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
-#include <string_view>
-#include <vector>
 
 #include "platform/frame.h"
+#include "platform/terminal/colour_mode.h"
+#include "platform/terminal/output_buffer.h"
 #include "video/colour.h"
 
 namespace ansicomic {
-
-enum class ColourMode : std::uint8_t { kTrueColour, kPalette256 };
-
-// A growable byte buffer that keeps its capacity: Clear() does not free, so after the first
-// frames no allocation happens per frame.
-class OutputBuffer {
- public:
-  void Clear() { size_ = 0; }
-  void Append(std::string_view bytes);
-  void Append(char byte) {
-    if (size_ == storage_.size()) Grow(1);
-    storage_[size_++] = byte;
-  }
-  std::string_view View() const { return {storage_.data(), size_}; }
-  std::size_t Size() const { return size_; }
-  std::size_t Capacity() const { return storage_.size(); }
-  void Reserve(std::size_t capacity);
-
- private:
-  void Grow(std::size_t more);
-
-  std::vector<char> storage_;  // its size is the capacity; bytes past size_ are unused
-  std::size_t size_ = 0;
-};
 
 struct RenderOptions {
   ColourMode colour_mode = ColourMode::kTrueColour;

@@ -4,9 +4,11 @@
 // out where the sequence allows it.
 #pragma once
 
+#include <cstdint>
 #include <string_view>
 
-#include "platform/terminal/renderer.h"
+#include "platform/terminal/colour_mode.h"
+#include "platform/terminal/output_buffer.h"
 
 namespace ansicomic::sequences {
 

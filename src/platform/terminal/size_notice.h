@@ -3,7 +3,7 @@
 // time meanwhile; the picture comes back when the window is large enough.
 #pragma once
 
-#include "platform/terminal/renderer.h"
+#include "platform/terminal/output_buffer.h"
 
 namespace ansicomic {
 

@@ -6,8 +6,8 @@
 #include <cstdio>
 #include <cstdlib>
 
-#include "platform/window/png_file.h"
-#include "platform/window/rasteriser.h"
+#include "pixels/png_file.h"
+#include "pixels/rasteriser.h"
 #include "platform/window/sdl_events.h"
 #include "platform/window/square_wave.h"
 #include "video/colour.h"
