@@ -11,12 +11,14 @@ packages=(
   xvfb xauth
   asciinema nlohmann-json3-dev
   libclang-rt-14-dev
+  scdoc man-db desktop-file-utils appstream
+  dpkg-dev file lintian
 )
 if [ "${1:-}" = "--play" ]; then
-  packages=(cmake ninja-build g++ pkg-config libncurses-dev)
+  packages=(cmake ninja-build g++ pkg-config libncurses-dev scdoc)
 elif [ "${1:-}" = "--play-window" ]; then
   packages=(cmake ninja-build g++ pkg-config libncurses-dev libsdl2-dev zlib1g-dev libpng-dev
-            console-data)
+            console-data scdoc)
 fi
 
 missing=()
