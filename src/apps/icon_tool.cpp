@@ -91,6 +91,10 @@ int main(int argc, char** argv) {
     return 1;
   }
   const std::uint32_t art_brightest = Brightest(ScaleSquare(pixels, kPictureWidth, area, area.side));
+  if (art_brightest == 0) {
+    std::fprintf(stderr, "ansicomic-icon: nothing is drawn in that square of %s\n", argv[1]);
+    return 1;
+  }
   const std::string prefix = argv[5];
   for (int i = 6; i < argc; ++i) {
     int size = 0;
