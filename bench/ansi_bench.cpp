@@ -33,12 +33,13 @@ std::string Art(int length, int seed) {
 
 std::vector<std::string> ShowLikePage() {
   std::vector<std::string> lines;
-  for (int row = 1; row <= 12; ++row) lines.push_back(std::string(" ").append(Art(50 + (row * 13) % 26, row)));
+  for (int row = 1; row <= 12; ++row)
+    lines.push_back(std::string(" ").append(Art(50 + (row * 13) % 26, row)));
   for (int row = 13; row <= 19; ++row) {
     // A figure in grey and brown with a light-blue note beside it, as the story pictures have.
-    lines.push_back(kEsc + "0m" + kEsc + std::to_string(4 + row % 9) + "C" + Art(14, row) +
-                    kEsc + "33m" + Art(12, row + 1) + kEsc + "0m" + Art(6, row + 2) + kEsc +
-                    "8C" + kEsc + "1;34m\x0E" + kEsc + "0m" + Art(8, row + 3));
+    lines.push_back(kEsc + "0m" + kEsc + std::to_string(4 + row % 9) + "C" + Art(14, row) + kEsc +
+                    "33m" + Art(12, row + 1) + kEsc + "0m" + Art(6, row + 2) + kEsc + "8C" + kEsc +
+                    "1;34m\x0E" + kEsc + "0m" + Art(8, row + 3));
   }
   lines.push_back(kEsc + "1m   " + kEsc + "0m" + kEsc + "24C" + kEsc + "1m" +
                   "the lamp was lit at dusk" + kEsc + "0m");
@@ -46,7 +47,7 @@ std::vector<std::string> ShowLikePage() {
   lines.push_back(std::string(4, '\t').append(Art(30, 4)));
   lines.push_back(std::string(1, '\t').append(Art(58, 5)));
   lines.push_back(kEsc + "37m" + Art(40, 6));
-  lines.push_back("");
+  lines.emplace_back("");
   return lines;
 }
 
@@ -61,7 +62,7 @@ std::vector<std::string> ColourDensePage() {
     }
     lines.push_back(line);
   }
-  lines.push_back("");
+  lines.emplace_back("");
   return lines;
 }
 
@@ -80,7 +81,7 @@ void FeedPage(benchmark::State& state, const std::vector<std::string>& lines) {
     }
     benchmark::DoNotOptimize(ConsoleDisplay().cells.data());
   }
-  state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * page_bytes));
+  state.SetBytesProcessed(state.iterations() * static_cast<std::int64_t>(page_bytes));
   state.counters["page_bytes"] = static_cast<double>(page_bytes);
 }
 

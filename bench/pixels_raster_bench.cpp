@@ -20,9 +20,9 @@ void RasteriseFullScreen(benchmark::State& state) {
     ansicomic::RasteriseFrame(frame, phase, phase, pixels);
     benchmark::DoNotOptimize(pixels.data());
   }
-  state.counters["pixels/s"] = benchmark::Counter(
-      static_cast<double>(state.iterations()) * ansicomic::kPicturePixels,
-      benchmark::Counter::kIsRate);
+  state.counters["pixels/s"] =
+      benchmark::Counter(static_cast<double>(state.iterations()) * ansicomic::kPicturePixels,
+                         benchmark::Counter::kIsRate);
 }
 BENCHMARK(RasteriseFullScreen)->Unit(benchmark::kMicrosecond);
 

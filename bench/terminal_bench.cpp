@@ -178,7 +178,7 @@ class Ncurses {
 
   bool Ready() const { return screen_ != nullptr && COLORS >= 0x1000000; }
 
-  void Restart() { clearok(curscr, TRUE); }
+  static void Restart() { clearok(curscr, TRUE); }
 
   std::size_t Write(const Frame& frame) {
     for (int row = 0; row < kScreenRows; ++row) {
@@ -308,7 +308,7 @@ void RunNcurses(benchmark::State& state, Ncurses::Blanks blanks) {
   }
   Ncurses timed(blanks, false);
   for (auto _ : state) {
-    timed.Restart();
+    Ncurses::Restart();
     for (const Frame& frame : sequence.frames) benchmark::DoNotOptimize(timed.Write(frame));
   }
   Report(state, counts, sequence);

@@ -30,7 +30,9 @@ using namespace ansicomic;
 using Clock = std::chrono::steady_clock;
 
 double Seconds(Clock::duration duration) { return std::chrono::duration<double>(duration).count(); }
-double Seconds(timeval time) { return static_cast<double>(time.tv_sec) + time.tv_usec / 1e6; }
+double Seconds(timeval time) {
+  return static_cast<double>(time.tv_sec) + static_cast<double>(time.tv_usec) / 1e6;
+}
 
 // Passes everything on, timing the waits for keys.
 class KeyWaitTimer final : public Platform {
@@ -87,9 +89,9 @@ int Drive(bool palette256) {
 
   testing::PtyOptions options;
   options.argv = {"/proc/self/exe", "--play", report_path};
-  options.environment = {{"TERM", "xterm-256color"},
-                         {"COLORTERM", palette256 ? std::nullopt
-                                                  : std::optional<std::string>("truecolor")}};
+  options.environment = {
+      {"TERM", "xterm-256color"},
+      {"COLORTERM", palette256 ? std::nullopt : std::optional<std::string>("truecolor")}};
   int pauses = 0;
   {
     testing::PtySession session(options);

@@ -1,7 +1,7 @@
 # One place for the warnings, the language level and the sanitizers of every target.
 function(ansicomic_set_options target)
   target_compile_features(${target} PRIVATE cxx_std_20)
-  target_compile_options(${target} PRIVATE -Wall -Wextra -Wpedantic -Wshadow)
+  target_compile_options(${target} PRIVATE -Wall -Wextra -Wpedantic -Wshadow -Wconversion)
   if(ANSICOMIC_WERROR)
     target_compile_options(${target} PRIVATE -Werror)
   endif()

@@ -34,6 +34,7 @@ TEST_F(AnsiTest, CursorCommandsMoveOrAreIgnored) {
     std::string_view bytes;
     Position cursor;
   };
+  // clang-format off
   const Case kCases[] = {
       {"\033[5;10H", {10, 5}},  {"\033[H", {1, 1}},      {"\033[7f", {1, 7}},
       {"\033[25;80H", {80, 25}}, {"\033[05;07f", {7, 5}}, {"\033[;5H", {5, 1}},
@@ -47,6 +48,7 @@ TEST_F(AnsiTest, CursorCommandsMoveOrAreIgnored) {
       {"\033[78C", {80, 5}}, {"\033[70C", {80, 5}}, {"\033[3D", {7, 5}},  {"\033[20D", {1, 5}},
       {"\033[2;3A", {10, 3}},
   };
+  // clang-format on
   for (const Case& c : kCases) {
     SCOPED_TRACE(Printable(c.bytes));
     Start(10, 5, FilledDisplay(kFillChar, 0x07));
@@ -234,6 +236,7 @@ TEST_F(AnsiTest, ControlBytesMoveTheCursor) {
     std::string_view row_text;  // the first columns of `row` afterwards
     Position cursor;
   };
+  // clang-format off
   const Case kCases[] = {
       {{1, 1}, "a\nb", 1, "a ", {3, 2}},
       {{1, 1}, "a\nb", 2, " b", {3, 2}},
@@ -241,6 +244,7 @@ TEST_F(AnsiTest, ControlBytesMoveTheCursor) {
       {{5, 5}, "abc\vd", 5, "    abc ", {2, 1}},
       {{5, 5}, "abc\vd", 1, "d ", {2, 1}},
   };
+  // clang-format on
   for (const Case& c : kCases) {
     SCOPED_TRACE(Printable(c.bytes));
     Start(c.start.first, c.start.second);
@@ -280,7 +284,8 @@ TEST_F(AnsiTest, RowScrolledInByLineFeedIsBlackByTabIsInTheColours) {
 
 TEST_F(AnsiTest, BellSoundsForSeventyFiveMilliseconds) {
   std::uint16_t tone_while_waiting = 0;
-  platform().OnPresent([&](const Frame&, MemoryPlatform& p) { tone_while_waiting = p.CurrentToneHz(); });
+  platform().OnPresent(
+      [&](const Frame&, MemoryPlatform& p) { tone_while_waiting = p.CurrentToneHz(); });
   Feed("ab\acd");
   EXPECT_EQ(tone_while_waiting, 2000);
   EXPECT_EQ(platform().ToneCount(), 1);
@@ -296,8 +301,8 @@ TEST_F(AnsiTest, TabGoesToTheNextMultipleOfEightOrEndsTheLine) {
     Position cursor;
   };
   const Case kCases[] = {
-      {1, {8, 5}},   {7, {8, 5}},   {8, {16, 5}},  {15, {16, 5}}, {16, {24, 5}}, {63, {64, 5}},
-      {64, {72, 5}}, {71, {72, 5}}, {72, {1, 6}},  {73, {1, 6}},  {79, {1, 6}},  {80, {1, 6}},
+      {1, {8, 5}},   {7, {8, 5}},   {8, {16, 5}}, {15, {16, 5}}, {16, {24, 5}}, {63, {64, 5}},
+      {64, {72, 5}}, {71, {72, 5}}, {72, {1, 6}}, {73, {1, 6}},  {79, {1, 6}},  {80, {1, 6}},
   };
   for (const Case& c : kCases) {
     SCOPED_TRACE(c.from_column);
@@ -314,6 +319,7 @@ TEST_F(AnsiTest, BackspaceBlanksTheCellBeforeTheCursorInTheCurrentColours) {
     Position cursor;
     bool blanks;  // the cell under the final cursor is blanked
   };
+  // clang-format off
   const Case kCases[] = {
       {{10, 5}, {9, 5}, true},
       {{2, 1}, {1, 1}, true},
@@ -321,6 +327,7 @@ TEST_F(AnsiTest, BackspaceBlanksTheCellBeforeTheCursorInTheCurrentColours) {
       {{1, 5}, {80, 4}, true},  // back over the line start, onto column 80 of the row above
       {{1, 25}, {80, 24}, true},
   };
+  // clang-format on
   for (const Case& c : kCases) {
     SCOPED_TRACE(::testing::Message() << c.start.first << "," << c.start.second);
     Start(c.start.first, c.start.second, FilledDisplay(kFillChar, 0x07));
@@ -342,12 +349,12 @@ TEST_F(AnsiTest, EraseCommandsBlankWithBlackAndKeepTheCursor) {
     Position cursor;
   };
   const Case kCases[] = {
-      {"\033[2J", {1, 1}, {80, 25}, {1, 1}},   {"\033[02J", {1, 1}, {80, 25}, {1, 1}},
-      {"\033[0J", {1, 5}, {80, 25}, {10, 5}},  {"\033[1J", {1, 1}, {80, 5}, {10, 5}},
-      {"\033[J", {0, 0}, {0, 0}, {10, 5}},     {"\033[3J", {0, 0}, {0, 0}, {10, 5}},
-      {"\033[;J", {0, 0}, {0, 0}, {10, 5}},    {"\033[99J", {0, 0}, {0, 0}, {10, 5}},
-      {"\033[K", {10, 5}, {80, 5}, {10, 5}},   {"\033[0K", {10, 5}, {80, 5}, {10, 5}},
-      {"\033[1K", {10, 5}, {80, 5}, {10, 5}},  {"\033[2K", {10, 5}, {80, 5}, {10, 5}},
+      {"\033[2J", {1, 1}, {80, 25}, {1, 1}},  {"\033[02J", {1, 1}, {80, 25}, {1, 1}},
+      {"\033[0J", {1, 5}, {80, 25}, {10, 5}}, {"\033[1J", {1, 1}, {80, 5}, {10, 5}},
+      {"\033[J", {0, 0}, {0, 0}, {10, 5}},    {"\033[3J", {0, 0}, {0, 0}, {10, 5}},
+      {"\033[;J", {0, 0}, {0, 0}, {10, 5}},   {"\033[99J", {0, 0}, {0, 0}, {10, 5}},
+      {"\033[K", {10, 5}, {80, 5}, {10, 5}},  {"\033[0K", {10, 5}, {80, 5}, {10, 5}},
+      {"\033[1K", {10, 5}, {80, 5}, {10, 5}}, {"\033[2K", {10, 5}, {80, 5}, {10, 5}},
   };
   auto index = [](Position p) { return (p.second - 1) * kScreenColumns + p.first - 1; };
   for (const Case& c : kCases) {
@@ -361,7 +368,8 @@ TEST_F(AnsiTest, EraseCommandsBlankWithBlackAndKeepTheCursor) {
         const int i = index({column, row});
         const bool blank = any && i >= index(c.first_blank) && i <= index(c.last_blank);
         const Cell cell = At(column, row);
-        wrong += blank ? (cell.ch != ' ' || (cell.attr & 0x70) != 0) : !(cell == Cell{kFillChar, 0x4E});
+        wrong +=
+            blank ? (cell.ch != ' ' || (cell.attr & 0x70) != 0) : !(cell == Cell{kFillChar, 0x4E});
       }
     }
     EXPECT_EQ(wrong, 0);

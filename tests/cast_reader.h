@@ -19,7 +19,7 @@ struct CastEvent {
   std::string data;
 };
 
-struct Cast {
+struct Cast {  // NOLINT(bugprone-exception-escape): flags nlohmann::json's implicit members
   bool valid = false;
   nlohmann::json header;
   std::vector<CastEvent> events;

@@ -67,7 +67,7 @@ class ConsoleTest : public ::testing::Test {
   }
 
   static bool RowBlank(int row, int from = 1, int to = kScreenColumns) {
-    return RowText(row, from, to) == std::string(to - from + 1, ' ');
+    return RowText(row, from, to) == std::string(static_cast<std::size_t>(to - from + 1), ' ');
   }
 
   long long NowMs() const {

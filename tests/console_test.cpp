@@ -23,9 +23,7 @@ std::string Letters(int row, int count = kScreenColumns) {
   return std::string(static_cast<std::size_t>(count), static_cast<char>('A' + row - 1));
 }
 
-Position ScreenCursor() {
-  return {ConsoleDisplay().cursor_column, ConsoleDisplay().cursor_row};
-}
+Position ScreenCursor() { return {ConsoleDisplay().cursor_column, ConsoleDisplay().cursor_row}; }
 
 TEST_F(ConsoleTest, ByteAtTheBottomRightCornerScrollsAtOnce) {
   Start(80, 25, LetteredDisplay());
@@ -64,8 +62,8 @@ TEST_F(ConsoleTest, ControlBytesMoveTheCursorWithoutWriting) {
     Position cursor;
   };
   const Case kCases[] = {
-      {13, {10, 5}, {1, 5}},  {10, {10, 5}, {10, 6}}, {8, {10, 5}, {9, 5}},
-      {8, {1, 5}, {1, 5}},    {7, {10, 5}, {10, 5}},
+      {13, {10, 5}, {1, 5}}, {10, {10, 5}, {10, 6}}, {8, {10, 5}, {9, 5}},
+      {8, {1, 5}, {1, 5}},   {7, {10, 5}, {10, 5}},
   };
   for (const Case& c : kCases) {
     SCOPED_TRACE(static_cast<int>(c.byte));
@@ -163,8 +161,8 @@ TEST_F(ConsoleTest, GotoXYOutsideTheWindowIsIgnored) {
     Position screen;  // where the cursor is on the screen afterwards
   };
   const Case kCases[] = {
-      {{20, 10}, {30, 15}}, {{1, 1}, {11, 6}},   {{0, 1}, {13, 8}},   {{1, 0}, {13, 8}},
-      {{21, 1}, {13, 8}},   {{1, 11}, {13, 8}},  {{80, 25}, {13, 8}}, {{255, 255}, {13, 8}},
+      {{20, 10}, {30, 15}}, {{1, 1}, {11, 6}},  {{0, 1}, {13, 8}},   {{1, 0}, {13, 8}},
+      {{21, 1}, {13, 8}},   {{1, 11}, {13, 8}}, {{80, 25}, {13, 8}}, {{255, 255}, {13, 8}},
   };
   for (const Case& c : kCases) {
     SCOPED_TRACE(::testing::Message() << c.target.first << "," << c.target.second);
@@ -184,11 +182,11 @@ TEST_F(ConsoleTest, TextColorAndTextBackgroundSetTheirBits) {
     std::uint8_t after;
   };
   const Case kCases[] = {
-      {0x9F, false, 4, 0x14},    // below 16: the blink bit goes
-      {0x10, false, 22, 0x96},   // 16 and up: colour and 15, blinking
-      {0x70, false, 31, 0xFF},   {0x20, false, 16, 0xA0},  {0x00, false, 200, 0x88},
-      {0x8F, true, 4, 0xCF},     // foreground and blink kept
-      {0x07, true, 9, 0x17},     {0x0A, true, 31, 0x7A},  {0xF1, true, 0, 0x81},
+      {0x9F, false, 4, 0x14},   // below 16: the blink bit goes
+      {0x10, false, 22, 0x96},  // 16 and up: colour and 15, blinking
+      {0x70, false, 31, 0xFF}, {0x20, false, 16, 0xA0}, {0x00, false, 200, 0x88},
+      {0x8F, true, 4, 0xCF},  // foreground and blink kept
+      {0x07, true, 9, 0x17},   {0x0A, true, 31, 0x7A},  {0xF1, true, 0, 0x81},
   };
   for (const Case& c : kCases) {
     SCOPED_TRACE(::testing::Message() << (c.background ? "TextBackground(" : "TextColor(")

@@ -44,17 +44,18 @@ std::vector<std::string> Sequences(const std::string& line) {
   std::vector<std::string> sequences;
   for (std::size_t i = line.find('\x1b'); i != std::string::npos; i = line.find('\x1b', i + 1)) {
     std::size_t end = i + 2;
-    while (end < line.size() && (std::isdigit(static_cast<unsigned char>(line[end])) || line[end] == ';'))
+    while (end < line.size() &&
+           (std::isdigit(static_cast<unsigned char>(line[end])) || line[end] == ';'))
       ++end;
     sequences.push_back(end < line.size() && line[i + 1] == '[' ? line.substr(i + 2, end - i - 1)
-                                                                  : std::string("<broken>"));
+                                                                : std::string("<broken>"));
   }
   return sequences;
 }
 
 bool IsAllowedSequence(const std::string& sequence) {
   static const std::set<std::string> kSgr = {"0m", "1m", "33m", "37m", "1;34m"};
-  if (kSgr.count(sequence)) return true;
+  if (kSgr.contains(sequence)) return true;
   if (sequence.size() >= 2 && sequence.back() == 'C') {
     const std::string digits = sequence.substr(0, sequence.size() - 1);
     return std::all_of(digits.begin(), digits.end(), [](char c) { return std::isdigit(c); });
@@ -66,7 +67,7 @@ bool IsAllowedSequence(const std::string& sequence) {
 std::set<unsigned char> SpecialBytes(const std::string& line) {
   std::set<unsigned char> bytes;
   for (std::size_t i = 0; i < line.size(); ++i) {
-    const unsigned char ch = static_cast<unsigned char>(line[i]);
+    const auto ch = static_cast<unsigned char>(line[i]);
     if (ch == 0x1b) {
       while (i < line.size() && !std::isalpha(static_cast<unsigned char>(line[i + 1]))) ++i;
       ++i;
@@ -90,6 +91,7 @@ struct PageRules {
   bool escapes_allowed;
 };
 
+// clang-format off
 const PageRules kPages[] = {
     {"logo-page", false,
      {50, 70, 74, 73, 73, 73, 73, 73, 73, 73, 73, 73, 76, 73, 73, 73, 73, 73, 74, 73, 52, 48, 0, 0, 0},
@@ -114,6 +116,7 @@ const PageRules kPages[] = {
      {27, 26, 36, 65, 67, 67, 65, 67, 67, 67, 76, 36, 62, 62, 43, 43, 41, 33, 31, 38, 50, 28, 33, 0, 0},
      {0xD0, 0xD2, 0xCF, 0xFD, 0x09}, {0xD0, 0xD2, 0xCF, 0xFD}, false},
 };
+// clang-format on
 
 TEST(PageContent, LengthsSequencesAndSpecialBytes) {
   for (const PageRules& rules : kPages) {
@@ -142,7 +145,8 @@ TEST(PageContent, LengthsSequencesAndSpecialBytes) {
 TEST(PageContent, SignatureMarksAndFixedLines) {
   const auto logo = Lines("logo-page");
   EXPECT_GE(Count(logo[12], 0xF8), 1u) << "the logo's signature mark";
-  EXPECT_EQ(logo[21], kBold + "   " + kReset + kEsc + "[24C" + kBold + "vantor ascii presents..." + kReset);
+  EXPECT_EQ(logo[21],
+            kBold + "   " + kReset + kEsc + "[24C" + kBold + "vantor ascii presents..." + kReset);
   for (std::size_t n = 1; n <= 21; ++n) EXPECT_EQ(Count(logo[n - 1], 0x1b), 0u) << n;
 
   const auto card1 = Lines("title-card-1");
@@ -150,7 +154,7 @@ TEST(PageContent, SignatureMarksAndFixedLines) {
   const auto card2 = Lines("title-card-2");
   const auto card3 = Lines("title-card-3");
   const auto card4 = Lines("title-card-4");
-  for (std::size_t n : {1, 2, 3, 4, 13}) {
+  for (std::size_t n : {1u, 2u, 3u, 4u, 13u}) {
     EXPECT_EQ(card2[n - 1], card3[n - 1]) << "frame line " << n;
     EXPECT_EQ(card2[n - 1], card4[n - 1]) << "frame line " << n;
   }
@@ -165,14 +169,15 @@ TEST(PageContent, SignatureMarksAndFixedLines) {
   EXPECT_EQ(Count(opening[4], 0xD0), 1u);
 
   const auto notes = Lines("notes-picture");
-  for (std::size_t n : {1, 4, 5, 6, 7, 8, 9, 10}) EXPECT_EQ(notes[n - 1].rfind(kReset, 0), 0u) << n;
-  for (std::size_t n : {11, 12, 13}) EXPECT_EQ(notes[n - 1].rfind(kEsc + "[37m", 0), 0u) << n;
+  for (std::size_t n : {1u, 4u, 5u, 6u, 7u, 8u, 9u, 10u})
+    EXPECT_EQ(notes[n - 1].rfind(kReset, 0), 0u) << n;
+  for (std::size_t n : {11u, 12u, 13u}) EXPECT_EQ(notes[n - 1].rfind(kEsc + "[37m", 0), 0u) << n;
   EXPECT_EQ(notes[13], kEsc + "[37m");
   EXPECT_NE(notes[6].find(kBold + "-" + kReset), std::string::npos) << "the bright dash";
-  for (std::size_t n : {4, 6, 7, 8, 9}) {
+  for (std::size_t n : {4u, 6u, 7u, 8u, 9u}) {
     const std::size_t note = notes[n - 1].find(kEsc + "[1;34m");
     ASSERT_NE(note, std::string::npos) << "a light-blue note on line " << n;
-    const unsigned char glyph = static_cast<unsigned char>(notes[n - 1][note + 7]);
+    const auto glyph = static_cast<unsigned char>(notes[n - 1][note + 7]);
     EXPECT_TRUE(glyph == 0x0E || glyph == 0xF8) << n;
   }
   bool brown = false;
@@ -186,7 +191,7 @@ TEST(PageContent, SignatureMarksAndFixedLines) {
       }
 
   const auto final_page = Lines("final-page");
-  const std::map<std::size_t, std::size_t> leading_tabs = {{1, 5}, {2, 5}, {7, 1}, {17, 1},
+  const std::map<std::size_t, std::size_t> leading_tabs = {{1, 5},  {2, 5},  {7, 1},  {17, 1},
                                                            {18, 4}, {19, 4}, {21, 4}, {22, 4}};
   for (std::size_t n = 1; n <= 23; ++n) {
     const std::string& line = final_page[n - 1];
@@ -206,7 +211,7 @@ class PageDrawing : public ConsoleTest {
     SavedPalette = ConsoleDisplay().dac;
   }
 
-  void Draw(const char* name) {
+  static void Draw(const char* name) {
     if (const ScreenPage* page = FindScreenPage(name))
       ShowPage(*page);
     else
@@ -303,8 +308,9 @@ TEST_F(PageDrawing, EveryPageLandsOnItsRowsAndColumnsInItsColours) {
     int lettering_last_row;
     int caption_row, caption_from, caption_to;
   };
-  for (const Framed& card : {Framed{"title-card-2", 10, 11, 36, 42}, Framed{"title-card-3", 10, 12, 36, 42},
-                             Framed{"title-card-4", 10, 11, 34, 45}}) {
+  for (const Framed& card :
+       {Framed{"title-card-2", 10, 11, 36, 42}, Framed{"title-card-3", 10, 12, 36, 42},
+        Framed{"title-card-4", 10, 11, 34, 45}}) {
     SCOPED_TRACE(card.name);
     Draw(card.name);
     EXPECT_EQ(Span(1), std::make_pair(26, 56));
@@ -321,7 +327,8 @@ TEST_F(PageDrawing, EveryPageLandsOnItsRowsAndColumnsInItsColours) {
     EXPECT_EQ(WhereY(), 25);
     ExpectInterpreterAtRest();
   }
-  for (const Framed& card : {Framed{"title-card-2", 10, 11, 36, 42}, Framed{"title-card-4", 10, 11, 34, 45}}) {
+  for (const Framed& card :
+       {Framed{"title-card-2", 10, 11, 36, 42}, Framed{"title-card-4", 10, 11, 34, 45}}) {
     Draw(card.name);
     EXPECT_EQ(Span(11), std::make_pair(22, 58)) << card.name << ": the side bars";
     EXPECT_EQ(Span(12), std::make_pair(21, 59)) << card.name << ": the lower corners";
@@ -383,11 +390,11 @@ TEST_F(PageDrawing, EveryPageLandsOnItsRowsAndColumnsInItsColours) {
 TEST_F(PageDrawing, FinalPageTabsLeadToColumns40_32And8) {
   const auto lines = Lines("final-page");
   Draw("final-page");
-  const std::map<int, int> first_byte_column = {{1, 40}, {2, 40}, {18, 32}, {19, 32},
-                                                {21, 32}, {22, 32}, {7, 8}, {17, 8}};
+  const std::map<int, int> first_byte_column = {{1, 40},  {2, 40},  {18, 32}, {19, 32},
+                                                {21, 32}, {22, 32}, {7, 8},   {17, 8}};
   for (const auto& [row, column] : first_byte_column) {
-    const std::string& line = lines[row - 1];
-    const unsigned char first = static_cast<unsigned char>(line[line.find_first_not_of('\t')]);
+    const std::string& line = lines[static_cast<std::size_t>(row - 1)];
+    const auto first = static_cast<unsigned char>(line[line.find_first_not_of('\t')]);
     EXPECT_EQ(At(column, row).ch, first) << "row " << row;
     for (int c = 1; c < column; ++c) EXPECT_EQ(At(c, row).ch, ' ') << "row " << row;
   }
@@ -408,6 +415,7 @@ struct LineRule {
   int speaker = 0;  // 1 to 4 for dialogue
 };
 
+// clang-format off
 const LineRule kLineRules[] = {
     {kNarration, 65}, {kNarration, 61}, {kNarration, 60}, {kNarration, 7},
     {kDialogue, 32, 1}, {kDialogue, 76, 2}, {kContinuation, 20}, {kDialogue, 76, 3},
@@ -421,6 +429,7 @@ const LineRule kLineRules[] = {
     {kNarration, 51}, {kRule, 57}, {kTally, 12}, {kTally, 12}, {kTally, 12}, {kTally, 12},
     {kTally, 12},
 };
+// clang-format on
 
 std::string Trim(const std::string& text) {
   const std::size_t first = text.find_first_not_of(' ');
@@ -447,9 +456,7 @@ TEST(StoryLines, KindsLengthsAndLayouts) {
     for (char c : line) EXPECT_TRUE(c >= 0x20 && c < 0x7f) << "plain ASCII only";
     if (line.size() < 12) continue;
     switch (rule.kind) {
-      case kNarration:
-        EXPECT_NE(line[0], ' ');
-        break;
+      case kNarration: EXPECT_NE(line[0], ' '); break;
       case kDialogue: {
         const std::string name = Trim(line.substr(0, 8));
         EXPECT_EQ(line.substr(0, 8), std::string(8 - name.size(), ' ') + name) << "right-aligned";
@@ -472,8 +479,7 @@ TEST(StoryLines, KindsLengthsAndLayouts) {
         tally_names.push_back(line.substr(0, 8));
         break;
       }
-      case kRule:
-        break;
+      case kRule: break;
     }
   }
   ASSERT_EQ(tally_names.size(), 5u);

@@ -42,7 +42,7 @@ std::uint8_t ExpectedAt(std::uint8_t component, int level) {
 // All 256 entries built from the table's components, each entry a different mix of them.
 DacPalette TablePalette() {
   DacPalette palette{};
-  for (int i = 0; i < 256; ++i) {
+  for (std::size_t i = 0; i < 256; ++i) {
     palette[i] = DacEntry{kLevelTable[i % 4].component, kLevelTable[(i / 4) % 4].component,
                           kLevelTable[(i / 16) % 4].component};
   }
@@ -52,7 +52,7 @@ DacPalette TablePalette() {
 // Every entry of `shown` is TablePalette() at `level`.
 ::testing::AssertionResult ShowsTableAtLevel(const DacPalette& shown, int level) {
   const DacPalette base = TablePalette();
-  for (int i = 0; i < 256; ++i) {
+  for (std::size_t i = 0; i < 256; ++i) {
     const DacEntry expected{ExpectedAt(base[i].red, level), ExpectedAt(base[i].green, level),
                             ExpectedAt(base[i].blue, level)};
     if (shown[i] != expected) {
@@ -83,14 +83,16 @@ TEST_F(FadeTest, FadeOutStepsShowTheLevelTable) {
   StartWith(TablePalette());
   FadeOut(100, 10);
   ASSERT_EQ(log_.size(), 101u);
-  for (int level : kLevels) EXPECT_TRUE(ShowsTableAtLevel(log_[100 - level].frame.dac, level));
+  for (int level : kLevels)
+    EXPECT_TRUE(ShowsTableAtLevel(log_[static_cast<std::size_t>(100 - level)].frame.dac, level));
 }
 
 TEST_F(FadeTest, FadeInStepsShowTheLevelTable) {
   StartWith(VgaTextPalette());
   FadeIn(100, 10, TablePalette());
   ASSERT_EQ(log_.size(), 101u);
-  for (int level : kLevels) EXPECT_TRUE(ShowsTableAtLevel(log_[level].frame.dac, level));
+  for (int level : kLevels)
+    EXPECT_TRUE(ShowsTableAtLevel(log_[static_cast<std::size_t>(level)].frame.dac, level));
 }
 
 TEST_F(FadeTest, StepCountsDurationsAndFinalLevels) {
@@ -141,7 +143,7 @@ TEST_F(FadeTest, FadeOutFromHalfBrightnessDimsFromThatHalf) {
   FadeOut(100, 1);
   ASSERT_EQ(log_.size(), 101u);
   const DacPalette base = TablePalette();
-  for (int i = 0; i < 256; ++i) {
+  for (std::size_t i = 0; i < 256; ++i) {
     for (const Case& c : kCases) {
       if (base[i].red != c.component) continue;
       EXPECT_EQ(log_[0].frame.dac[i].red, c.half) << "entry " << i;
@@ -163,14 +165,14 @@ TEST_F(FadeTest, FadeOutThenFadeInRestoresAnyPaletteExactly) {
   StartWith(palette);
   FadeOut(100, 2);
   EXPECT_TRUE(DacAllBlack(platform().LastFrame().dac));
-  for (int i = 0; i < 256; ++i) {
+  for (std::size_t i = 0; i < 256; ++i) {
     std::uint8_t r = 9, g = 9, b = 9;
     GetDacEntry(static_cast<std::uint8_t>(i), r, g, b);
     ASSERT_EQ((DacEntry{r, g, b}), DacEntry{}) << "entry " << i;
   }
   FadeIn(100, 2, palette);
   EXPECT_EQ(platform().LastFrame().dac, palette);
-  for (int i = 0; i < 256; ++i) {
+  for (std::size_t i = 0; i < 256; ++i) {
     std::uint8_t r = 0, g = 0, b = 0;
     GetDacEntry(static_cast<std::uint8_t>(i), r, g, b);
     ASSERT_EQ((DacEntry{r, g, b}), palette[i]) << "entry " << i;

@@ -3,6 +3,7 @@
 // what the display showed, not what the code under test believes it wrote.
 #pragma once
 
+#include <algorithm>
 #include <chrono>
 #include <string>
 #include <vector>
@@ -48,9 +49,7 @@ inline std::string FrameRowText(const Frame& frame, int row, int from = 1,
 }
 
 inline bool DacAllBlack(const DacPalette& dac) {
-  for (const DacEntry& entry : dac)
-    if (entry != DacEntry{}) return false;
-  return true;
+  return std::all_of(dac.begin(), dac.end(), [](DacEntry entry) { return entry == DacEntry{}; });
 }
 
 // A memory console whose every present is logged, with SavedPalette the standard palette.

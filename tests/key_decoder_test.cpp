@@ -42,6 +42,7 @@ struct Case {
   std::vector<KeyEvent> keys;
 };
 
+// clang-format off
 const Case kCases[] = {
     // Plain keys.
     {"PrintableAscii", {"a Z~"}, false, {K('a'), K(' '), K('Z'), K('~')}},
@@ -108,6 +109,7 @@ const Case kCases[] = {
     {"Utf8Overlong", {"\xe0\x81\x81"}, false, {kUnknown}},
     {"Utf8UnfinishedAtTheTimeout", {"\xe2\x96"}, true, {kUnknown}},
 };
+// clang-format on
 
 void PrintTo(const Case& c, std::ostream* os) { *os << c.name; }  // names the case in ctest
 

@@ -31,7 +31,7 @@ TEST(WindowFontTable, HoldsEveryCodePage437GlyphInOrder) {
   // 00h, 20h and FFh (no-break space) are blank; every other byte has a glyph of its own, so a
   // shifted or shuffled table cannot pass.
   std::set<Glyph> distinct;
-  for (int byte = 0; byte < 256; ++byte) {
+  for (std::size_t byte = 0; byte < 256; ++byte) {
     const Glyph& glyph = kCp437Font[byte];
     if (byte == 0x00 || byte == 0x20 || byte == 0xFF) {
       EXPECT_TRUE(Blank(glyph)) << "byte " << byte;
@@ -99,13 +99,13 @@ Bytes Psf1(const FontImage& font, int height = 16) {
 
 Bytes Psf2(const FontImage& font) {
   Bytes out = {0x72, 0xB5, 0x4A, 0x86};
-  Le32(out, 0);                                    // version
-  Le32(out, 32);                                   // header size
-  Le32(out, font.table.empty() ? 0 : 1);           // flags: a Unicode table
+  Le32(out, 0);                           // version
+  Le32(out, 32);                          // header size
+  Le32(out, font.table.empty() ? 0 : 1);  // flags: a Unicode table
   Le32(out, static_cast<unsigned>(font.glyphs.size()));
-  Le32(out, 16);                                   // bytes per glyph
-  Le32(out, 16);                                   // height
-  Le32(out, 8);                                    // width
+  Le32(out, 16);  // bytes per glyph
+  Le32(out, 16);  // height
+  Le32(out, 8);   // width
   for (const Glyph& glyph : font.glyphs) out.insert(out.end(), glyph.begin(), glyph.end());
   for (const auto& characters : font.table) {
     for (long cp : characters) {
@@ -124,7 +124,7 @@ Bytes Psf2(const FontImage& font) {
 FontImage ReversedFont() {
   FontImage font;
   for (int byte = 255; byte >= 0; --byte) {
-    font.glyphs.push_back(kCp437Font[byte]);
+    font.glyphs.push_back(kCp437Font[static_cast<std::size_t>(byte)]);
     const char32_t cp = Cp437ToUnicode(static_cast<std::uint8_t>(byte));
     font.table.push_back(byte == 0 ? std::vector<long>{} : std::vector<long>{long{cp}});
   }
@@ -136,7 +136,7 @@ TEST(PsfFont, AUnicodeTablePicksEachBytesGlyphWhereverItIs) {
                                     std::pair{"version 2", Psf2(ReversedFont())}}) {
     SCOPED_TRACE(name);
     const std::array<Glyph, 256> table = Cp437Glyphs(ParsePsf(bytes));
-    for (int byte = 0; byte < 256; ++byte)
+    for (std::size_t byte = 0; byte < 256; ++byte)
       EXPECT_EQ(table[byte], kCp437Font[byte]) << "byte " << byte;
   }
 }
@@ -156,7 +156,7 @@ TEST(PsfFont, CombinedSequencesDoNotStandForASingleCharacter) {
 
 TEST(PsfFont, WithoutATableTheFileOrderIsCodePage437) {
   FontImage font;
-  for (int byte = 0; byte < 256; ++byte) font.glyphs.push_back(kCp437Font[255 - byte]);
+  for (std::size_t byte = 0; byte < 256; ++byte) font.glyphs.push_back(kCp437Font[255 - byte]);
   const std::array<Glyph, 256> table = Cp437Glyphs(ParsePsf(Psf1(font)));
   EXPECT_EQ(table[0x41], kCp437Font[255 - 0x41]);
 }

@@ -133,7 +133,7 @@ TEST_F(RasteriserTest, TheCursorFillsItsScanLinesInTheCellsForegroundWhileOn) {
     frame_.cursor_shape = c.shape;
     Draw(true, c.phase_on);
     std::vector<std::string> expected = BlankPicture();
-    for (int y = c.first; y <= c.last; ++y) expected[y] = "########.";
+    for (int y = c.first; y <= c.last; ++y) expected[static_cast<std::size_t>(y)] = "########.";
     EXPECT_EQ(CellPicture(7, 4, kLightGrey, kBlue), expected);
   }
 }

@@ -9,9 +9,9 @@
 
 #include "cast_reader.h"
 #include "platform/memory/memory_platform.h"
-#include "show/autopilot.h"
 #include "record/output_file.h"
 #include "record/recorder.h"
+#include "show/autopilot.h"
 #include "show/script.h"
 #include "temp_folder.h"
 #include "video/colour.h"

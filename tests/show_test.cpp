@@ -172,9 +172,8 @@ TEST(ShowKeys, KeyPressedWhileTheFinalPictureIsDrawnEndsTheWaitAtOnce) {
   ShowRun run;
   MemoryPlatform platform;
   bool read_key_starved = false;
-  Autopilot autopilot({}, [&](KeyWait wait, MemoryPlatform&) {
-    read_key_starved |= wait == KeyWait::kReadKey;
-  });
+  Autopilot autopilot(
+      {}, [&](KeyWait wait, MemoryPlatform&) { read_key_starved |= wait == KeyWait::kReadKey; });
   autopilot.Attach(platform);
   platform.ScheduleKey(AtMs(final_wait - 500), 'k');  // during the final picture's fade-in
   EXPECT_EQ(PlayShow(platform, BlankDisplay()), 0);

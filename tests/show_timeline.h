@@ -7,7 +7,7 @@
 namespace ansicomic::testing {
 
 struct Timeline {
-  std::vector<long long> key_waits_ms;  // the moments the show starts waiting for a key
+  std::vector<long long> key_waits_ms;     // the moments the show starts waiting for a key
   std::vector<long long> scene_starts_ms;  // the moments each scene's picture starts to appear
   long long total_ms = 0;
 };
@@ -25,6 +25,7 @@ inline Timeline ExpectedTimeline(long long key_delay_ms = 0) {
     int length = 0;
   };
   // Scenes 1 to 4: pictures, typed lines with their lengths, blank lines, pauses and booms.
+  // clang-format off
   const std::vector<Step> scenes = {
       {kPicture}, {kType, 65}, {kType, 61}, {kType, 60}, {kType, 7}, {kBlank}, {kType, 32},
       {kType, 76}, {kType, 20}, {kType, 76}, {kPause}, {kType, 23}, {kPause},
@@ -35,6 +36,7 @@ inline Timeline ExpectedTimeline(long long key_delay_ms = 0) {
       {kPicture}, {kType, 56}, {kBlank}, {kType, 48}, {kBlank}, {kType, 74}, {kType, 30},
       {kBlank}, {kType, 48}, {kPause}, {kType, 41},
   };
+  // clang-format on
 
   Timeline timeline;
   long long t = 0;
@@ -47,7 +49,7 @@ inline Timeline ExpectedTimeline(long long key_delay_ms = 0) {
     t += 20 * rounds;
   };
 
-  t += kFade10 + kFade1;                // start-up
+  t += kFade10 + kFade1;                   // start-up
   t += 4 * (kPage + 2000) + kPage + 3500;  // logo and title cards
   for (const Step& step : scenes) {
     switch (step.kind) {

@@ -135,9 +135,10 @@ TEST_F(StoryTextTest, EachCharacterShowsBeforeIts30MsWait) {
     EXPECT_EQ(NowMs(), 30LL * c.length);
     ASSERT_EQ(log_.size(), static_cast<std::size_t>(c.length)) << "one present per character";
     for (int i = 0; i < c.length; ++i) {
-      const Frame& frame = log_[i].frame;
-      EXPECT_EQ(log_[i].at_ms, 30LL * i);
-      EXPECT_EQ(FrameRowText(frame, 16, 1, i + 1), line.substr(0, i + 1)) << "character " << i;
+      const Frame& frame = log_[static_cast<std::size_t>(i)].frame;
+      EXPECT_EQ(log_[static_cast<std::size_t>(i)].at_ms, 30LL * i);
+      EXPECT_EQ(FrameRowText(frame, 16, 1, i + 1), line.substr(0, static_cast<std::size_t>(i + 1)))
+          << "character " << i;
       if (i + 2 <= kScreenColumns) {
         EXPECT_EQ(frame.At(i + 2, 16).ch, ' ') << "character " << i;
       }

@@ -70,8 +70,8 @@ bool LookAlike(const Frame& a, const RenderOptions& options_a, const Frame& b,
   const bool cursor = a.cursor_shape.Visible();
   if (cursor && (a.cursor_column != b.cursor_column || a.cursor_row != b.cursor_row)) return false;
   for (int i = 0; i < kScreenColumns * kScreenRows; ++i) {
-    const Look look_a = LookOf(a.cells[i], a.dac, options_a);
-    const Look look_b = LookOf(b.cells[i], b.dac, options_b);
+    const Look look_a = LookOf(a.cells[static_cast<std::size_t>(i)], a.dac, options_a);
+    const Look look_b = LookOf(b.cells[static_cast<std::size_t>(i)], b.dac, options_b);
     const bool under_cursor =
         cursor && i == (a.cursor_row - 1) * kScreenColumns + (a.cursor_column - 1);
     const bool foreground_seen = look_a.glyph_shows || under_cursor;
@@ -141,8 +141,8 @@ std::string Differences(const VtermTerminal& terminal, const Frame& frame,
       }
       std::string colour;
       if (want.glyph_shows ? seen.ch != want.ch : !seen.Blank())
-        report(row, column, "shows U+" + std::to_string(seen.ch) + ", wants U+" +
-                                std::to_string(want.ch));
+        report(row, column,
+               "shows U+" + std::to_string(seen.ch) + ", wants U+" + std::to_string(want.ch));
       if (seen.width != 1) report(row, column, "width " + std::to_string(seen.width));
       if (!ShowsColour(terminal, seen.background, want.background, options.colour_mode, colour))
         report(row, column, "background " + colour + ", wants " + Describe(want.background));
@@ -273,10 +273,9 @@ class RandomFrames : public RendererTest, public ::testing::WithParamInterface<T
       }
       case 3:
         for (int n = 1 + static_cast<int>(random_() % 6); n > 0; --n)
-          frame.dac[DacIndexForColour(static_cast<std::uint8_t>(random_() % 16))] =
-              DacEntry{static_cast<std::uint8_t>(random_() % 64),
-                       static_cast<std::uint8_t>(random_() % 64),
-                       static_cast<std::uint8_t>(random_() % 64)};
+          frame.dac[DacIndexForColour(static_cast<std::uint8_t>(random_() % 16))] = DacEntry{
+              static_cast<std::uint8_t>(random_() % 64), static_cast<std::uint8_t>(random_() % 64),
+              static_cast<std::uint8_t>(random_() % 64)};
         break;
       case 4:
         frame.cursor_shape = random_() % 2 ? kHiddenCursorShape : kRestoredCursorShape;
@@ -333,8 +332,8 @@ INSTANTIATE_TEST_SUITE_P(
         // every cell the renderer leaves to an erase shows up.
         TerminalCase{"NoBackColourErase100x30", 30, 100, ColourMode::kTrueColour, true, 25, 80,
                      false},
-        TerminalCase{"NoBackColourErase256At80x25", 25, 80, ColourMode::kPalette256, false, 31,
-                     97, false}),
+        TerminalCase{"NoBackColourErase256At80x25", 25, 80, ColourMode::kPalette256, false, 31, 97,
+                     false}),
     [](const ::testing::TestParamInfo<TerminalCase>& test) { return test.param.name; });
 
 // ---------------------------------------------------------------------------------------------
@@ -413,7 +412,7 @@ TEST_F(RendererTest, TheCursorShowsAtTheConsoleCursorOnlyWhileVisible) {
     CursorShape shape;
     int column;
     int row;
-    bool writes;           // whether anything has to be sent
+    bool writes;          // whether anything has to be sent
     int draw_column = 0;  // a glyph drawn on the cursor's row in the same frame
   };
   const Step steps[] = {
@@ -447,7 +446,7 @@ TEST_F(RendererTest, TheCursorShowsAtTheConsoleCursorOnlyWhileVisible) {
 
 TEST_F(RendererTest, EveryCodePage437ByteShowsAsItsUnicodeCharacterInOneCell) {
   Frame frame = BlankDisplay();
-  for (int byte = 0; byte < 256; ++byte)
+  for (std::size_t byte = 0; byte < 256; ++byte)
     frame.cells[byte] = Cell{static_cast<std::uint8_t>(byte), 0x1F};  // white on blue
   Render(frame);
   EXPECT_EQ(Differences(frame), "");
@@ -476,6 +475,7 @@ TEST_F(RendererTest, NothingIsSentWhenNothingVisibleChanged) {
     const char* what;
     void (*change)(Frame&);
   };
+  // clang-format off
   const Case cases[] = {
       {"the same frame", [](Frame&) {}},
       {"a DAC write of the same value", [](Frame& f) { f.dac[1] = f.dac[1]; }},
@@ -488,6 +488,7 @@ TEST_F(RendererTest, NothingIsSentWhenNothingVisibleChanged) {
       {"the cursor moving while hidden", [](Frame& f) { f.cursor_column = 60; }},
       {"the DAC entry of a colour on blanks only", [](Frame& f) { f.dac[63] = DacEntry{}; }},
   };
+  // clang-format on
   for (const Case& c : cases) {
     StartTerminal(25, 80);
     Frame frame = BlankDisplay();
@@ -511,6 +512,7 @@ TEST_F(RendererTest, SmallChangesSendOnlyWhatChanged) {
     void (*change)(Frame&);
     std::string_view bytes;  // between the synchronized-output brackets
   };
+  // clang-format off
   const Case cases[] = {
       {"one glyph in the pen's colours, on the cursor's row",
        [](Frame& f) { f.At(41, 13).ch = 'b'; }, "\x1b[41Gb"},
@@ -532,6 +534,7 @@ TEST_F(RendererTest, SmallChangesSendOnlyWhatChanged) {
        [](Frame& f) { for (int c = 1; c <= 30; ++c) f.At(c, 2) = Cell{' ', 0x40}; },
        "\x1b[2H\x1b[48;2;170;0;0m\x1b[30X"},
   };
+  // clang-format on
   for (const Case& c : cases) {
     StartTerminal(25, 80);
     Frame frame = BlankDisplay();
@@ -621,8 +624,8 @@ TEST(NearestXterm256, IsAsNearAsAnyCubeOrGreyColour) {
   std::vector<Rgb8> colours;
   for (int v = 0; v < 256; ++v) {  // every grey, every pure primary level
     const auto level = static_cast<std::uint8_t>(v);
-    colours.insert(colours.end(), {Rgb8{level, level, level}, Rgb8{level, 0, 0},
-                                   Rgb8{0, level, 0}, Rgb8{0, 0, level}});
+    colours.insert(colours.end(), {Rgb8{level, level, level}, Rgb8{level, 0, 0}, Rgb8{0, level, 0},
+                                   Rgb8{0, 0, level}});
   }
   for (std::uint8_t v = 0; v < 64; ++v)  // the components the DAC can give
     colours.push_back(Rgb8{Expand6To8(v), Expand6To8(static_cast<std::uint8_t>(v * 5)),

@@ -42,7 +42,7 @@ TEST_F(DacTest, WriteOfOneEntryLeavesTheOthers) {
   const DacPalette before = ConsoleDisplay().dac;
   SetDacEntry(20, 1, 2, 3);
   const Frame& shown = PresentedNow(platform());
-  for (int i = 0; i < 256; ++i) {
+  for (std::size_t i = 0; i < 256; ++i) {
     const DacEntry expected = i == 20 ? DacEntry{1, 2, 3} : before[i];
     ASSERT_EQ(shown.dac[i], expected) << "entry " << i;
   }
@@ -93,8 +93,9 @@ TEST(VgaTextPalette, FollowsTheEgaRuleBelow64AndIsBlackAbove) {
       {63, {63, 63, 63}, "white"},
   };
   const DacPalette palette = VgaTextPalette();
-  for (const Case& c : cases) EXPECT_EQ(palette[c.index], c.entry) << c.index << " " << c.name;
-  for (int i = 64; i < 256; ++i) EXPECT_EQ(palette[i], DacEntry{}) << "entry " << i;
+  for (const Case& c : cases)
+    EXPECT_EQ(palette[static_cast<std::size_t>(c.index)], c.entry) << c.index << " " << c.name;
+  for (std::size_t i = 64; i < 256; ++i) EXPECT_EQ(palette[i], DacEntry{}) << "entry " << i;
 }
 
 TEST_F(DacTest, FreshDisplayIsShownThroughTheVgaPalette) {
@@ -114,7 +115,7 @@ TEST(ComposeCell, ShowsEachColourThroughItsOneDacEntry) {
   const Rgb8 kLit{255, 255, 255};
   for (std::uint8_t colour = 0; colour < 16; ++colour) {
     SCOPED_TRACE("colour " + std::to_string(colour));
-    for (int index = 0; index < 256; ++index) {
+    for (std::size_t index = 0; index < 256; ++index) {
       DacPalette dac{};
       dac[index] = DacEntry{63, 63, 63};
       const bool lit = index == kEntryOfColour[colour];

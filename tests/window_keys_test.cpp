@@ -59,8 +59,8 @@ struct Case {
 std::string Describe(const std::vector<WindowInput>& inputs) {
   std::string text;
   for (const WindowInput& input : inputs)
-    text += "(" + std::to_string(static_cast<int>(input.kind)) + "," +
-            std::to_string(input.code) + ")";
+    text +=
+        "(" + std::to_string(static_cast<int>(input.kind)) + "," + std::to_string(input.code) + ")";
   return text.empty() ? "nothing" : text;
 }
 
@@ -111,6 +111,7 @@ TEST(WindowKeys, KeysWithoutTextGiveTheirPcCodes) {
   });
 }
 
+// clang-format off
 TEST(WindowKeys, TextGivesCodePage437Characters) {
   ExpectDecodes({
       {"a letter", Text("A"), {Key('A')}},
@@ -142,6 +143,7 @@ TEST(WindowKeys, BreakCloseFullScreenAndRedraw) {
       {"moved", WindowEvent(SDL_WINDOWEVENT_MOVED), {}},
   });
 }
+// clang-format on
 
 }  // namespace
 }  // namespace ansicomic

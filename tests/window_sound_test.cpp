@@ -29,8 +29,7 @@ std::vector<Sint16> ReadSamples(const std::filesystem::path& path) {
 
 // The lengths of the runs of equal samples between the first and the last change of level,
 // among the samples from `begin` to `end`.
-std::vector<int> InnerRuns(const std::vector<Sint16>& samples, std::size_t begin,
-                           std::size_t end) {
+std::vector<int> InnerRuns(const std::vector<Sint16>& samples, std::size_t begin, std::size_t end) {
   std::vector<int> runs;
   int length = 0;
   bool started = false;

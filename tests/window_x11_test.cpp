@@ -17,14 +17,14 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
-#include <sstream>
 #include <optional>
+#include <sstream>
 #include <string>
 #include <thread>
 #include <vector>
 
-#include "platform/memory/memory_platform.h"
 #include "pixels/rasteriser.h"
+#include "platform/memory/memory_platform.h"
 #include "platform/window/window_platform.h"
 #include "show/script.h"
 #include "video/dac.h"
@@ -32,8 +32,6 @@
 // Last: Xlib's macros (None, Bool, Status ...) would clash with the headers above.
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
-
-extern char** environ;
 
 namespace ansicomic {
 namespace {
@@ -51,8 +49,8 @@ constexpr auto kExitTimeout = std::chrono::seconds(10);
 
 struct ShowMoment {
   Frame frame;
-  PlatformTime shown_at{0};   // when the frame was presented
-  PlatformTime next_at{-1};   // when the next one was; -1 if none
+  PlatformTime shown_at{0};  // when the frame was presented
+  PlatformTime next_at{-1};  // when the next one was; -1 if none
 };
 
 // The frame on the display at `at` in a run of the show on the memory back end.
@@ -139,11 +137,10 @@ Window FindWindowOf(Display* display, pid_t pid) {
     int format = 0;
     unsigned long items = 0, after = 0;
     unsigned char* data = nullptr;
-    if (XGetWindowProperty(display, children[i], pid_atom, 0, 1, False, XA_CARDINAL, &type,
-                           &format, &items, &after, &data) == Success &&
+    if (XGetWindowProperty(display, children[i], pid_atom, 0, 1, False, XA_CARDINAL, &type, &format,
+                           &items, &after, &data) == Success &&
         data != nullptr && items == 1 && format == 32) {
-      if (static_cast<pid_t>(*reinterpret_cast<unsigned long*>(data)) == pid)
-        found = children[i];
+      if (static_cast<pid_t>(*reinterpret_cast<unsigned long*>(data)) == pid) found = children[i];
     }
     if (data != nullptr) XFree(data);
   }
@@ -175,8 +172,8 @@ std::vector<std::uint32_t> ReadPng(const std::string& path, int& width, int& hei
   height = static_cast<int>(image.height);
   std::vector<std::uint32_t> pixels(rgb.size() / 3);
   for (std::size_t i = 0; i < pixels.size(); ++i)
-    pixels[i] = (std::uint32_t{rgb[3 * i]} << 16) | (std::uint32_t{rgb[3 * i + 1]} << 8) |
-                rgb[3 * i + 2];
+    pixels[i] =
+        (std::uint32_t{rgb[3 * i]} << 16) | (std::uint32_t{rgb[3 * i + 1]} << 8) | rgb[3 * i + 2];
   return pixels;
 }
 
@@ -188,8 +185,8 @@ std::size_t DifferingPixels(const std::vector<std::uint32_t>& a,
 }
 
 std::filesystem::path ScratchDirectory(const std::string& name) {
-  const std::filesystem::path dir = std::filesystem::path(::testing::TempDir()) /
-                                    (name + "_" + std::to_string(getpid()));
+  const std::filesystem::path dir =
+      std::filesystem::path(::testing::TempDir()) / (name + "_" + std::to_string(getpid()));
   std::filesystem::remove_all(dir);
   std::filesystem::create_directories(dir);
   return dir;
@@ -218,7 +215,7 @@ class WindowPlatformOnX : public ::testing::Test {
   }
   void TearDown() override { std::filesystem::remove_all(dir_); }
 
-  std::unique_ptr<WindowPlatform> Open(const WindowOptions& options = {}) {
+  static std::unique_ptr<WindowPlatform> Open(const WindowOptions& options = {}) {
     std::string error;
     std::unique_ptr<WindowPlatform> platform = WindowPlatform::Open(options, error);
     EXPECT_NE(platform, nullptr) << error;
@@ -235,10 +232,10 @@ Frame ColourfulFrame() {
   frame.cursor_shape = kHiddenCursorShape;
   for (std::size_t i = 0; i < frame.cells.size(); ++i)
     frame.cells[i] = Cell{static_cast<std::uint8_t>(i * 7), static_cast<std::uint8_t>(i % 128)};
-  for (int entry = 0; entry < 64; ++entry)
-    frame.dac[entry] = DacEntry{static_cast<std::uint8_t>(entry),
-                                static_cast<std::uint8_t>(63 - entry),
-                                static_cast<std::uint8_t>((entry * 5) % 64)};
+  for (std::size_t entry = 0; entry < 64; ++entry)
+    frame.dac[entry] =
+        DacEntry{static_cast<std::uint8_t>(entry), static_cast<std::uint8_t>(63 - entry),
+                 static_cast<std::uint8_t>((entry * 5) % 64)};
   return frame;
 }
 
@@ -292,8 +289,7 @@ TEST(WindowApp, ShowsTheLogoPageAsTheRasteriserDrawsItAndEndsWith255WhenClosed) 
   const std::string shot = (dir / "logo.png").string();
 
   Child app(ANSICOMIC_WINDOW_EXE,
-            {"SDL_VIDEODRIVER=x11", "SDL_AUDIODRIVER=dummy",
-             "ANSICOMIC_WINDOW_SCREENSHOT=" + shot,
+            {"SDL_VIDEODRIVER=x11", "SDL_AUDIODRIVER=dummy", "ANSICOMIC_WINDOW_SCREENSHOT=" + shot,
              "ANSICOMIC_WINDOW_SCREENSHOT_AT_MS=" + std::to_string(kScreenshotAt.count()),
              "ANSICOMIC_WINDOW_SCREENSHOT_STEADY_MS=" + std::to_string(kScreenshotSteady.count())});
   ASSERT_GT(app.pid(), 0) << "cannot start " << ANSICOMIC_WINDOW_EXE;
@@ -302,8 +298,8 @@ TEST(WindowApp, ShowsTheLogoPageAsTheRasteriserDrawsItAndEndsWith255WhenClosed) 
   while (!std::filesystem::exists(shot) && app.Running() &&
          std::chrono::steady_clock::now() < give_up)
     std::this_thread::sleep_for(milliseconds(50));
-  ASSERT_TRUE(std::filesystem::exists(shot)) << "no screenshot; the program "
-                                             << (app.Running() ? "still runs" : "ended");
+  ASSERT_TRUE(std::filesystem::exists(shot))
+      << "no screenshot; the program " << (app.Running() ? "still runs" : "ended");
 
   Display* display = XOpenDisplay(display_name);
   ASSERT_NE(display, nullptr);
@@ -358,8 +354,7 @@ TEST(WindowApp, WithoutADisplayItSaysSoInOneLineAndExitsWith1) {
     std::stringstream text;
     text << in.rdbuf();
     const std::string message = text.str();
-    EXPECT_TRUE(message.starts_with("ansicomic-window: no display to open a window on"))
-        << message;
+    EXPECT_TRUE(message.starts_with("ansicomic-window: no display to open a window on")) << message;
     EXPECT_EQ(std::count(message.begin(), message.end(), '\n'), 1) << message;
   }
   std::filesystem::remove_all(dir);

@@ -11,6 +11,7 @@ packages=(
   xvfb xauth
   asciinema nlohmann-json3-dev
   libclang-rt-14-dev
+  clang-format-14 clang-tidy-14
   scdoc man-db desktop-file-utils appstream
   dpkg-dev file lintian
 )

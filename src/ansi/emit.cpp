@@ -59,27 +59,20 @@ void AnsiEmit(std::uint8_t ch) {
       Delay(75);
       NoSound();
       break;
-    case 8:
-      AnsiBackspace();
-      break;
-    case 9:
-      AnsiTab();
-      break;
+    case 8: AnsiBackspace(); break;
+    case 9: AnsiTab(); break;
     case 10:
     case 13:
       // Line moves take background 0, so a row scrolled in by a line feed is black.
       TextBackground(0);
       WriteChar(ch);
       break;
-    case 11:
-      GotoXY(1, 1);
-      break;
+    case 11: GotoXY(1, 1); break;
     case 12:
       TextBackground(0);
       ClrScr();
       break;
-    default:
-      WriteChar(ch);
+    default: WriteChar(ch);
   }
 }
 

@@ -5,6 +5,7 @@
 // Positions in the comments count from 1 as the buffer does: ESC is 1, '[' is 2, parameters
 // start at 3 (index 2 in the code).
 #include <array>
+#include <string_view>
 
 #include "ansi/ansi.h"
 #include "console/console.h"
@@ -21,9 +22,8 @@ constexpr std::size_t kFirstParam = 2;  // index of position 3
 constexpr bool IsDigit(std::uint8_t ch) { return ch >= '0' && ch <= '9'; }
 constexpr bool IsParameterByte(std::uint8_t ch) { return IsDigit(ch) || ch == ';'; }
 constexpr bool IsCommandLetter(std::uint8_t ch) {
-  for (std::uint8_t letter : {'A', 'B', 'C', 'D', 'H', 'J', 'K', 'f', 'm', 's', 'u'})
-    if (ch == letter) return true;
-  return false;
+  constexpr std::string_view kLetters = "ABCDHJKfmsu";
+  return kLetters.find(static_cast<char>(ch)) != std::string_view::npos;
 }
 
 // SGR colour parameters 30-37 / 40-47 in ANSI order, as PC colour numbers.
@@ -46,7 +46,7 @@ std::uint8_t Byte(int value) { return static_cast<std::uint8_t>(value); }
 
 std::int16_t ParamOrOne(std::uint8_t cmd) {
   const std::int16_t n = AnsiNextParam(cmd);
-  return n == -1 ? 1 : n;
+  return n == -1 ? std::int16_t{1} : n;
 }
 
 void CursorUp() {
@@ -105,8 +105,7 @@ void EraseDisplay() {
       EraseRows(1, WhereY());
       GotoXY(Byte(CurCol), Byte(CurRow));
       break;
-    default:
-      break;  // ESC[J with no parameter, and every other value, do nothing
+    default: break;  // ESC[J with no parameter, and every other value, do nothing
   }
 }
 
@@ -129,26 +128,19 @@ void SelectGraphicRendition() {
     const std::int16_t n = AnsiNextParam('m');
     CurParam = n;
     switch (n) {
-      case -1:
-        return;
+      case -1: return;
       case 0:
         ResetRendition();  // leaves ColorDirty as it is
         continue;
-      case 1:
-        BoldOn = true;
-        break;
-      case 5:
-        BlinkOn = true;
-        break;
-      case 7:
-        ReverseOn = true;
-        break;
+      case 1: BoldOn = true; break;
+      case 5: BlinkOn = true; break;
+      case 7: ReverseOn = true; break;
       default:
         if (n < 30 || n > 47) continue;  // not one of ours: nothing changes
         if (n <= 37)
-          FgColor = kAnsiToPcColour[n - 30];
+          FgColor = kAnsiToPcColour[static_cast<std::size_t>(n - 30)];
         else if (n >= 40)
-          BgColor = kAnsiToPcColour[n - 40];
+          BgColor = kAnsiToPcColour[static_cast<std::size_t>(n - 40)];
         break;  // 38 and 39 change no colour, yet set ColorDirty like the others
     }
     ColorDirty = true;
@@ -218,8 +210,9 @@ std::int16_t AnsiNextParam(std::uint8_t cmd) {
     return -1;
   }
 
-  std::int16_t value = EscBuffer[kFirstParam] - '0';
-  if (digits == 2) value = static_cast<std::int16_t>(value * 10 + (EscBuffer[kFirstParam + 1] - '0'));
+  auto value = static_cast<std::int16_t>(EscBuffer[kFirstParam] - '0');
+  if (digits == 2)
+    value = static_cast<std::int16_t>(value * 10 + (EscBuffer[kFirstParam + 1] - '0'));
   // The digits and at most one ';' behind them go in one step.
   const bool semicolon = kFirstParam + digits < size && EscBuffer[kFirstParam + digits] == ';';
   EscBuffer.erase(kFirstParam, digits + (semicolon ? 1 : 0));

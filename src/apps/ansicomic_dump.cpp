@@ -121,7 +121,7 @@ int main(int argc, char** argv) {
       if (!ParsePosition(arg.substr(5), x, y)) return Usage();
       at_given = true;
     } else if (arg == "--page" && i + 1 < argc) {
-      pages.push_back(argv[++i]);
+      pages.emplace_back(argv[++i]);
     } else if (arg.starts_with("--page=")) {
       pages.push_back(arg.substr(7));
     } else if (arg == "--show") {

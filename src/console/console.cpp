@@ -94,20 +94,13 @@ void DrawAndAdvance(std::uint8_t ch) {
 // WriteChar without the break check; the break action itself writes through this.
 void PutChar(std::uint8_t ch) {
   switch (ch) {
-    case 13:
-      CursorColumn() = g_window.left;
-      return;
-    case 10:
-      LineFeed();
-      return;
+    case 13: CursorColumn() = g_window.left; return;
+    case 10: LineFeed(); return;
     case 8:
       if (CursorColumn() > g_window.left) --CursorColumn();
       return;
-    case 7:
-      g_platform->Beep();
-      return;
-    default:
-      DrawAndAdvance(ch);
+    case 7: g_platform->Beep(); return;
+    default: DrawAndAdvance(ch);
   }
 }
 
@@ -117,7 +110,7 @@ void PutChar(std::uint8_t ch) {
   console_state::break_requested = false;
   g_keys.Clear();
   g_platform->Silence();
-  for (std::uint8_t ch : {'^', 'C', '\r', '\n'}) PutChar(ch);
+  for (char ch : {'^', 'C', '\r', '\n'}) PutChar(static_cast<std::uint8_t>(ch));
   Present();
   throw ProgramExit{kBreakExitCode};
 }

@@ -26,9 +26,7 @@ class ShortString {
   constexpr std::uint8_t operator[](std::size_t i) const { return bytes_[i]; }
   constexpr const std::uint8_t* begin() const { return bytes_.data(); }
   constexpr const std::uint8_t* end() const { return bytes_.data() + length_; }
-  std::string_view view() const {
-    return {reinterpret_cast<const char*>(bytes_.data()), length_};
-  }
+  std::string_view view() const { return {reinterpret_cast<const char*>(bytes_.data()), length_}; }
 
   // Appends one byte; a full string stays as it is.
   constexpr void push_back(std::uint8_t byte) {

@@ -51,8 +51,8 @@ bool StartsWith(std::span<const std::uint8_t> bytes, const std::array<std::uint8
 
 void RequireSize(std::uint32_t width, std::uint32_t height) {
   if (width != kGlyphWidth || height != kGlyphHeight)
-    throw PsfError("the font's glyphs are " + std::to_string(width) + "x" +
-                   std::to_string(height) + "; an 8x16 font is needed");
+    throw PsfError("the font's glyphs are " + std::to_string(width) + "x" + std::to_string(height) +
+                   "; an 8x16 font is needed");
 }
 
 void ReadGlyphs(Reader& in, std::size_t count, std::size_t bytes_per_glyph, PsfFont& font) {

@@ -38,7 +38,7 @@ void DrawCell(std::span<std::uint32_t> pixels, int column, int row, Cell cell,
   const Glyph& glyph = kCp437Font[cell.ch];
   const bool ninth_repeats = RepeatsEighthDot(cell.ch);
   std::uint32_t* line = CellOrigin(pixels, column, row);
-  for (int scan = 0; scan < kCellHeight; ++scan, line += kPictureWidth) {
+  for (std::size_t scan = 0; scan < glyph.size(); ++scan, line += kPictureWidth) {
     const std::uint8_t dots = colours.glyph_visible ? glyph[scan] : 0;
     DrawCellLine(line, dots, ninth_repeats, fg, bg);
   }

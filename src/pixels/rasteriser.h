@@ -18,9 +18,7 @@ inline constexpr std::size_t kPicturePixels = std::size_t{kPictureWidth} * kPict
 
 // The VGA cursor blinks twice as fast as blinking text: 8 frames of 70 Hz on, 8 off.
 inline constexpr long long kCursorHalfPeriodUs = 8LL * 1000000 / 70;
-constexpr bool CursorPhaseOn(long long time_us) {
-  return (time_us / kCursorHalfPeriodUs) % 2 == 0;
-}
+constexpr bool CursorPhaseOn(long long time_us) { return (time_us / kCursorHalfPeriodUs) % 2 == 0; }
 
 // Draws `frame` into `pixels`, row by row from the top left, each pixel 0x00RRGGBB; does nothing
 // if `pixels` holds fewer than kPicturePixels. Blinking cells show their glyphs only while

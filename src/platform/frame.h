@@ -4,6 +4,7 @@
 #pragma once
 
 #include <array>
+#include <cstddef>
 #include <cstdint>
 
 namespace ansicomic {
@@ -49,10 +50,12 @@ struct Frame {
   int cursor_column = 1;  // screen position of the cursor, 1-based
   int cursor_row = 1;
 
-  Cell& At(int column, int row) { return cells[(row - 1) * kScreenColumns + (column - 1)]; }
-  const Cell& At(int column, int row) const {
-    return cells[(row - 1) * kScreenColumns + (column - 1)];
+  // 1-based screen positions, as the console counts them.
+  static constexpr std::size_t IndexOf(int column, int row) {
+    return static_cast<std::size_t>((row - 1) * kScreenColumns + (column - 1));
   }
+  Cell& At(int column, int row) { return cells[IndexOf(column, row)]; }
+  const Cell& At(int column, int row) const { return cells[IndexOf(column, row)]; }
 };
 
 }  // namespace ansicomic

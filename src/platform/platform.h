@@ -16,7 +16,7 @@ using PlatformTime = std::chrono::microseconds;
 // Where a back end delivers what the user does while the console waits.
 class InputSink {
  public:
-  virtual void PushKey(std::uint8_t code) = 0;              // a key with a character code
+  virtual void PushKey(std::uint8_t code) = 0;               // a key with a character code
   virtual void PushExtendedKey(std::uint8_t scan_code) = 0;  // read as 0, then the scan code
   virtual void RequestBreak() = 0;                           // Ctrl-C / Break
 

@@ -45,12 +45,12 @@ void AsciicastWriter::Event(PlatformTime at, char code, std::string_view data) {
 }
 
 std::string AsciicastWriter::Finish(const AsciicastHeader& header) const {
-  std::string text = "{\"version\": 2, \"width\": " + std::to_string(header.width) +
+  std::string text = R"({"version": 2, "width": )" + std::to_string(header.width) +
                      ", \"height\": " + std::to_string(header.height) + ", \"duration\": ";
   AppendSeconds(text, last_time_);
   text += ", \"title\": ";
   AppendJsonString(text, header.title);
-  text += ", \"env\": {\"TERM\": ";
+  text += R"(, "env": {"TERM": )";
   AppendJsonString(text, header.term);
   text += "}}\n";
   text += events_;

@@ -6,9 +6,9 @@
 
 #include "platform/memory/memory_platform.h"
 #include "platform/terminal/renderer.h"
-#include "show/autopilot.h"
 #include "record/asciicast.h"
 #include "record/landmarks.h"
+#include "show/autopilot.h"
 #include "show/script.h"
 #include "video/colour.h"
 #include "video/dac.h"

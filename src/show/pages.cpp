@@ -30,7 +30,7 @@ struct NamedStoryPicture {
 };
 
 constexpr NamedScreenPage kScreenPages[] = {
-    {"logo-page", &LogoPage},       {"title-card-1", &TitleCard1}, {"title-card-2", &TitleCard2},
+    {"logo-page", &LogoPage},      {"title-card-1", &TitleCard1}, {"title-card-2", &TitleCard2},
     {"title-card-3", &TitleCard3}, {"title-card-4", &TitleCard4}, {"final-page", &FinalPage},
 };
 constexpr NamedStoryPicture kStoryPictures[] = {

@@ -10,7 +10,7 @@
 
 namespace ansicomic {
 
-using ScreenPage = std::array<ShortString, 25>;   // line n belongs to screen row n
+using ScreenPage = std::array<ShortString, 25>;    // line n belongs to screen row n
 using StoryPicture = std::array<ShortString, 15>;  // rows 1 to 15, above the story text
 
 // 79 blanks, not 80: a row of 80 written from column 1 would wrap to the next row. Both the

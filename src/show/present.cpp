@@ -8,7 +8,6 @@
 
 namespace ansicomic {
 
-
 namespace {
 
 // A line of 80 bytes or more, escape sequences counted, gets no line end, and neither does the

@@ -30,6 +30,7 @@ using enum Step;
 
 // The four scenes, step by step. The row each text line lands on follows from the steps before
 // it: a picture leaves the cursor at column 1 of row 15, a pause puts it back there.
+// clang-format off
 constexpr std::array kScenes = {
     // Scene 1: the heroes on their stroll spot the singers.
     kOpeningPicture, kNarrate, kNarrate, kNarrate, kNarrate, kBlankLine, kSay, kSay, kSay, kSay,
@@ -43,6 +44,7 @@ constexpr std::array kScenes = {
     kNotesPicture, kNarrate, kBlankLine, kSay, kBlankLine, kNarrate, kNarrate, kBlankLine, kSay,
     kPause, kNarrate,
 };
+// clang-format on
 
 void DiscardWaitingKeys() {
   while (KeyPressed()) ReadKey();
@@ -51,7 +53,7 @@ void DiscardWaitingKeys() {
 void StartUp() {
   AnsiReset();
   FillPages();
-  for (int i = 0; i < 256; ++i) {
+  for (std::size_t i = 0; i < SavedPalette.size(); ++i) {
     DacEntry& entry = SavedPalette[i];
     GetDacEntry(static_cast<std::uint8_t>(i), entry.red, entry.green, entry.blue);
   }
@@ -94,7 +96,7 @@ void FinalPictureAndTally(std::size_t next_line) {
   ClrScr();
   FadeIn(100, 1, SavedPalette);
   GotoXY(1, 9);
-  Narrate(StoryLines[next_line++]);  // the heading
+  Narrate(StoryLines[next_line++]);    // the heading
   WriteText(StoryLines[next_line++]);  // the rule
   WriteLine();
   while (next_line < StoryLines.size()) Say(StoryLines[next_line++]);

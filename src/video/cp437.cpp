@@ -48,7 +48,7 @@ struct Utf8Table {
 
 constexpr Utf8Table MakeUtf8Table() {
   Utf8Table table;
-  for (int i = 0; i < 256; ++i) {
+  for (std::size_t i = 0; i < kUnicode.size(); ++i) {
     const char32_t cp = kUnicode[i];
     auto& out = table.bytes[i];
     if (cp < 0x80) {
@@ -80,8 +80,8 @@ std::string_view Cp437ToUtf8(std::uint8_t byte) {
 
 int UnicodeToCp437(char32_t code_point) {
   if (code_point >= 0x20 && code_point < 0x7F) return static_cast<int>(code_point);
-  for (int i = 0; i < 256; ++i)
-    if (kUnicode[i] == code_point && code_point != 0x20) return i;
+  for (std::size_t i = 0; i < kUnicode.size(); ++i)
+    if (kUnicode[i] == code_point && code_point != 0x20) return static_cast<int>(i);
   return -1;
 }
 

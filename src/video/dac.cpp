@@ -8,11 +8,11 @@ namespace ansicomic {
 
 DacPalette VgaTextPalette() {
   DacPalette palette{};
-  auto component = [](int index, int primary_bit, int secondary_bit) {
+  auto component = [](std::size_t index, int primary_bit, int secondary_bit) {
     return static_cast<std::uint8_t>(((index >> primary_bit) & 1) * 42 +
                                      ((index >> secondary_bit) & 1) * 21);
   };
-  for (int i = 0; i < 64; ++i)
+  for (std::size_t i = 0; i < 64; ++i)
     palette[i] = DacEntry{component(i, 2, 5), component(i, 1, 4), component(i, 0, 3)};
   return palette;
 }
@@ -30,9 +30,9 @@ Frame BlankDisplay() {
 }
 
 void SetDacEntry(std::uint8_t index, std::uint8_t red, std::uint8_t green, std::uint8_t blue) {
-  ConsoleDisplay().dac[index] = DacEntry{static_cast<std::uint8_t>(red & 63),
-                                         static_cast<std::uint8_t>(green & 63),
-                                         static_cast<std::uint8_t>(blue & 63)};
+  ConsoleDisplay().dac[index] =
+      DacEntry{static_cast<std::uint8_t>(red & 63), static_cast<std::uint8_t>(green & 63),
+               static_cast<std::uint8_t>(blue & 63)};
 }
 
 void GetDacEntry(std::uint8_t index, std::uint8_t& red, std::uint8_t& green, std::uint8_t& blue) {

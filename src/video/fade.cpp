@@ -14,7 +14,7 @@ std::uint8_t AtLevel(std::uint8_t component, int level) {
 }
 
 void WritePaletteAtLevel(const DacPalette& base, int level) {
-  for (int i = 0; i < 256; ++i) {
+  for (std::size_t i = 0; i < base.size(); ++i) {
     const DacEntry entry = base[i];
     SetDacEntry(static_cast<std::uint8_t>(i), AtLevel(entry.red, level),
                 AtLevel(entry.green, level), AtLevel(entry.blue, level));
@@ -26,7 +26,7 @@ void WritePaletteAtLevel(const DacPalette& base, int level) {
 void FadeOut(std::uint8_t percent, std::uint16_t step_delay_ms) {
   const int last_level = 100 - std::min<int>(percent, 100);
   DacPalette base;
-  for (int i = 0; i < 256; ++i)
+  for (std::size_t i = 0; i < base.size(); ++i)
     GetDacEntry(static_cast<std::uint8_t>(i), base[i].red, base[i].green, base[i].blue);
   for (int level = 100; level >= last_level; --level) {
     WritePaletteAtLevel(base, level);

@@ -77,8 +77,7 @@ void AppendUtf8(char32_t code_point, std::string& out) {
 }
 
 // The shell's side: leads a session on the terminal, starts the program and reports on it.
-[[noreturn]] void RunShell(const PtyOptions& options, int slave_fd, int report_fd,
-                           int error_fd) {
+[[noreturn]] void RunShell(const PtyOptions& options, int slave_fd, int report_fd, int error_fd) {
   setsid();
   ioctl(slave_fd, TIOCSCTTY, 0);
   const pid_t program = fork();
@@ -110,6 +109,7 @@ PtySession::PtySession(const PtyOptions& options) : columns_(options.columns), r
   vterm_set_utf8(vterm_, 1);
   vterm_output_set_callback(vterm_, OnEmulatorOutput, this);
   screen_ = vterm_obtain_screen(vterm_);
+  // clang-format off
   static const VTermScreenCallbacks kCallbacks = {
       .damage = nullptr, .moverect = nullptr, .movecursor = nullptr,
       .settermprop = OnTermProp, .bell = nullptr, .resize = nullptr,
@@ -219,11 +219,11 @@ void PtySession::TakePipe(int& fd, std::string& into) {
   }
 }
 
-void PtySession::Type(std::string_view bytes) {
+void PtySession::Type(std::string_view bytes) const {
   [[maybe_unused]] const ssize_t ignored = write(master_fd_, bytes.data(), bytes.size());
 }
 
-void PtySession::Signal(int signal_number) { kill(program_pid_, signal_number); }
+void PtySession::Signal(int signal_number) const { kill(program_pid_, signal_number); }
 
 void PtySession::Resize(int columns, int rows) {
   columns_ = columns;
@@ -284,6 +284,7 @@ bool PtySession::LooksBlack() const {
   const auto is_black = [](const VTermColor& colour) {
     return colour.rgb.red == 0 && colour.rgb.green == 0 && colour.rgb.blue == 0;
   };
+  // clang-format on
   for (int row = 1; row <= rows_; ++row) {
     for (int column = 1; column <= columns_; ++column) {
       const VTermScreenCell cell = CellAt(row, column);

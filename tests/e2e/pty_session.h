@@ -44,8 +44,8 @@ class PtySession {
     PumpUntil([] { return false; }, duration);
   }
 
-  void Type(std::string_view bytes);  // as keys typed on the terminal
-  void Signal(int signal_number);     // to the program
+  void Type(std::string_view bytes) const;  // as keys typed on the terminal
+  void Signal(int signal_number) const;     // to the program
   void Resize(int columns, int rows);
 
   // The screen: rows and columns 1-based, as the terminal's window shows them.
@@ -53,7 +53,7 @@ class PtySession {
   int rows() const { return rows_; }
   // UTF-8, blanks as spaces; columns `from` to `to` (the whole row by default).
   std::string RowText(int row, int from = 1, int to = 0) const;
-  std::string ScreenText() const;      // every row, each ending in a line feed
+  std::string ScreenText() const;  // every row, each ending in a line feed
   // Characters and colours of every cell: equal snapshots look alike.
   std::string Snapshot() const;
   // Whether every cell looks black: black background and nothing drawn in another colour.
@@ -77,14 +77,14 @@ class PtySession {
   void Spawn(const PtyOptions& options);
   VTermScreenCell CellAt(int row, int column) const;  // colours as RGB
   void TakeReports();
-  void TakePipe(int& fd, std::string& into);
+  static void TakePipe(int& fd, std::string& into);
   static int OnTermProp(VTermProp prop, VTermValue* value, void* self);
   static void OnEmulatorOutput(const char* bytes, size_t length, void* self);
 
   int master_fd_ = -1;
-  int slave_fd_ = -1;     // kept open so the modes stay readable after the program ends
-  int reports_fd_ = -1;   // the shell's reports
-  int piped_fd_ = -1;     // standard output and error of the program, when piped
+  int slave_fd_ = -1;    // kept open so the modes stay readable after the program ends
+  int reports_fd_ = -1;  // the shell's reports
+  int piped_fd_ = -1;    // standard output and error of the program, when piped
   int program_pid_ = -1;
   int shell_pid_ = -1;
   int columns_ = 80;

@@ -167,8 +167,8 @@ TEST(TerminalSize, ASmallWindowGetsTheNoticeUntilItIsLargeEnough) {
   session.Resize(70, 24);  // shrinks during the show
   ASSERT_TRUE(session.PumpUntil([&] { return NoticeShowing(session); }, 5s));
   session.Resize(80, 25);
-  ASSERT_TRUE(session.PumpUntil([&] { return !NoticeShowing(session) && !session.LooksBlack(); },
-                                20s));
+  ASSERT_TRUE(
+      session.PumpUntil([&] { return !NoticeShowing(session) && !session.LooksBlack(); }, 20s));
 
   session.Type("\x03");
   ASSERT_TRUE(WaitForEnd(session));
@@ -211,8 +211,8 @@ TEST_P(TerminalUnfit, SaysWhatIsWrongAndLeavesTheTerminalAlone) {
   EXPECT_EQ(said.find("ansicomic: "), 0u) << said;
   EXPECT_NE(said.find(c.message), std::string::npos) << said;
   EXPECT_EQ(said.find('\n'), said.size() - 1) << "one line: " << said;
-  const bool untouched = session.LooksBlack() &&
-                         session.ScreenText().find_first_not_of(" \n") == std::string::npos;
+  const bool untouched =
+      session.LooksBlack() && session.ScreenText().find_first_not_of(" \n") == std::string::npos;
   EXPECT_TRUE(untouched) << session.ScreenText();
   ExpectTerminalRestored(session);
 }

@@ -18,9 +18,9 @@ void MemoryPlatform::ScheduleExtendedKey(PlatformTime at, std::uint8_t scan_code
 void MemoryPlatform::ScheduleBreak(PlatformTime at) { Schedule({at, InputKind::kBreak, 0}); }
 
 void MemoryPlatform::Schedule(ScheduledInput input) {
-  const auto later = std::upper_bound(
-      inputs_.begin(), inputs_.end(), input.at,
-      [](PlatformTime at, const ScheduledInput& other) { return at < other.at; });
+  const auto later =
+      std::upper_bound(inputs_.begin(), inputs_.end(), input.at,
+                       [](PlatformTime at, const ScheduledInput& other) { return at < other.at; });
   inputs_.insert(later, input);
 }
 
@@ -52,8 +52,7 @@ void MemoryPlatform::WaitUntil(PlatformTime deadline, InputSink& input) {
 
 void MemoryPlatform::WaitForInput(InputSink& input) {
   if (inputs_.empty() && on_starved_) on_starved_(*this);
-  if (inputs_.empty())
-    throw std::logic_error("the console waits for a key, and none is scheduled");
+  if (inputs_.empty()) throw std::logic_error("the console waits for a key, and none is scheduled");
   const PlatformTime start = now_;
   DeliverUntil(std::max(now_, inputs_.front().at), input);
   key_wait_time_ += now_ - start;

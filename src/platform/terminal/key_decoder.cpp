@@ -17,6 +17,7 @@ struct SequenceKey {
   std::uint8_t scan_code;
 };
 
+// clang-format off
 constexpr SequenceKey kSequenceKeys[] = {
     {"[A", 72},   {"OA", 72},   {"[B", 80},   {"OB", 80},    // Up, Down
     {"[C", 77},   {"OC", 77},   {"[D", 75},   {"OD", 75},    // Right, Left
@@ -31,6 +32,7 @@ constexpr SequenceKey kSequenceKeys[] = {
     {"[17~", 64}, {"[18~", 65}, {"[19~", 66}, {"[20~", 67},  // F6-F9
     {"[21~", 68}, {"[23~", 133}, {"[24~", 134},              // F10-F12
 };
+// clang-format on
 
 // Bytes inside a CSI sequence, by ECMA-48's classes.
 bool IsParameterByte(std::uint8_t byte) { return byte >= 0x30 && byte <= 0x3F; }
@@ -139,6 +141,7 @@ void KeyDecoder::Ground(std::uint8_t byte, KeyEventSink& out) {
 }
 
 void KeyDecoder::Escape(std::uint8_t byte, KeyEventSink& out) {
+  // clang-format off
   switch (byte) {
     case '[': Start(State::kCsi); Collect(byte); return;
     case 'O': Start(State::kSs3); Collect(byte); return;
@@ -146,6 +149,7 @@ void KeyDecoder::Escape(std::uint8_t byte, KeyEventSink& out) {
     case kEsc: Key(out, kEsc); Start(State::kEscape); return;  // Esc pressed twice
     default: break;
   }
+  // clang-format on
   if (byte < 0x20) {
     // Esc and then a control key typed quickly, such as Esc Ctrl-C: two keys.
     Key(out, kEsc);

@@ -18,13 +18,19 @@ constexpr std::uint8_t kBlank = ' ';
 // a forward move costs 3 to 5 bytes.
 constexpr int kLongestRewrittenGap = 6;
 
+// The index of a cell in wanted_ and shown_, from 0-based row and column.
+std::size_t CellIndex(int row, int column) {
+  return static_cast<std::size_t>(row * kScreenColumns + column);
+}
+
 int GlyphLength(std::uint8_t glyph) { return static_cast<int>(Cp437ToUtf8(glyph).size()); }
 
 // The code page 437 bytes drawn as a space (00h and 20h), looked up once per cell.
 bool DrawnAsSpace(std::uint8_t byte) {
   static const std::array<bool, 256> kSpaces = [] {
     std::array<bool, 256> spaces{};
-    for (int i = 0; i < 256; ++i) spaces[i] = Cp437ToUnicode(static_cast<std::uint8_t>(i)) == U' ';
+    for (std::size_t i = 0; i < spaces.size(); ++i)
+      spaces[i] = Cp437ToUnicode(static_cast<std::uint8_t>(i)) == U' ';
     return spaces;
   }();
   return kSpaces[byte];
@@ -132,9 +138,10 @@ int TerminalRenderer::ComposeWanted(const Frame& frame, const RenderOptions& opt
                                     int cursor_cell) {
   int changed = 0;
   for (int i = 0; i < kCellCount; ++i) {
-    const Cell cell = frame.cells[i];
+    const auto at = static_cast<std::size_t>(i);
+    const Cell cell = frame.cells[at];
     const CellColours colours = ComposeCell(cell, frame.dac, options.blink_phase_on);
-    WantedCell& wanted = wanted_[i];
+    WantedCell& wanted = wanted_[at];
     wanted.foreground = ToTerminalColour(colours.foreground);
     wanted.background = ToTerminalColour(colours.background);
     const bool glyph_shows =
@@ -142,7 +149,7 @@ int TerminalRenderer::ComposeWanted(const Frame& frame, const RenderOptions& opt
     wanted.glyph = glyph_shows ? cell.ch : kBlank;
     wanted.foreground_matters = glyph_shows || i == cursor_cell;
 
-    const ShownCell& shown = shown_[i];
+    const ShownCell& shown = shown_[at];
     wanted.changed = shown.glyph != wanted.glyph || shown.background != wanted.background ||
                      (wanted.foreground_matters &&
                       (!shown.foreground_known || shown.foreground != wanted.foreground));
@@ -161,7 +168,7 @@ void TerminalRenderer::DrawChangedCells(OutputBuffer& out) {
   for (int row = 0; row < kScreenRows; ++row) {
     int column = 0;
     while (column < kScreenColumns) {
-      if (!wanted_[row * kScreenColumns + column].changed) {
+      if (!wanted_[CellIndex(row, column)].changed) {
         ++column;
         continue;
       }
@@ -238,7 +245,7 @@ int TerminalRenderer::RewriteCost(int row, int from_column, int to_column, int l
   Pen pen = pen_;
   int cost = 0;
   for (int column = from_column; column < to_column && cost < limit; ++column) {
-    const WantedCell& cell = wanted_[row * kScreenColumns + column];
+    const WantedCell& cell = wanted_[CellIndex(row, column)];
     cost += PenCost(cell, pen) + GlyphLength(cell.glyph);
     pen.background_known = true;
     pen.background = cell.background;
@@ -262,19 +269,19 @@ int TerminalRenderer::PenCost(const WantedCell& cell, const Pen& pen) const {
 // the screen reaches the terminal's right edge) instead of one byte per blank; terminals erase
 // with the pen's background. The cursor stays where the erase began.
 bool TerminalRenderer::TryErase(int row, int column, OutputBuffer& out, int& next_column) {
-  const WantedCell& first = wanted_[row * kScreenColumns + column];
+  const WantedCell& first = wanted_[CellIndex(row, column)];
   if (!back_colour_erase_ || first.glyph != kBlank || first.foreground_matters) return false;
   int run_end = column;
   int last_changed = column;
   for (; run_end < kScreenColumns; ++run_end) {
-    const WantedCell& cell = wanted_[row * kScreenColumns + run_end];
+    const WantedCell& cell = wanted_[CellIndex(row, run_end)];
     if (cell.glyph != kBlank || cell.foreground_matters || cell.background != first.background)
       break;
     if (cell.changed) last_changed = run_end;
   }
   bool more_changes_in_row = false;
   for (int c = last_changed + 1; c < kScreenColumns && !more_changes_in_row; ++c)
-    more_changes_in_row = wanted_[row * kScreenColumns + c].changed;
+    more_changes_in_row = wanted_[CellIndex(row, c)].changed;
 
   const int count = last_changed - column + 1;
   const bool to_line_end =
@@ -291,12 +298,12 @@ bool TerminalRenderer::TryErase(int row, int column, OutputBuffer& out, int& nex
     AppendCounted(out, count, 'X');
   next_column = to_line_end ? kScreenColumns : column + count;
   for (int c = column; c < next_column; ++c)
-    shown_[row * kScreenColumns + c] = ShownCell{kBlank, false, 0, first.background};
+    shown_[CellIndex(row, c)] = ShownCell{kBlank, false, 0, first.background};
   return true;
 }
 
 void TerminalRenderer::WriteCell(int row, int column, OutputBuffer& out) {
-  const int index = row * kScreenColumns + column;
+  const std::size_t index = CellIndex(row, column);
   const WantedCell& cell = wanted_[index];
   const bool set_background = !pen_.background_known || pen_.background != cell.background;
   const bool set_foreground =

@@ -32,7 +32,7 @@ constexpr NotedSignal kNotedSignals[] = {
 
 // Signals whose default action ends the process.
 constexpr int kEndingSignals[] = {
-    SIGTERM, SIGHUP,  SIGQUIT, SIGABRT,   SIGSEGV, SIGBUS,  SIGFPE,  SIGILL, SIGTRAP,
+    SIGTERM, SIGHUP,  SIGQUIT, SIGABRT,   SIGSEGV, SIGBUS,  SIGFPE,  SIGILL,  SIGTRAP,
     SIGSYS,  SIGXCPU, SIGXFSZ, SIGVTALRM, SIGPROF, SIGALRM, SIGUSR1, SIGUSR2,
 };
 
@@ -55,12 +55,12 @@ void RestoreAndEnd(int signal_number) {
 }
 
 bool IgnoredAtStart(int signal_number) {
-  struct sigaction current{};
+  struct sigaction current = {};
   return sigaction(signal_number, nullptr, &current) == 0 && current.sa_handler == SIG_IGN;
 }
 
 void Install(int signal_number, void (*handler)(int), int flags) {
-  struct sigaction action{};
+  struct sigaction action = {};
   action.sa_handler = handler;
   action.sa_flags = flags;  // no SA_RESTART: a wait or write interrupted by a signal returns EINTR
   sigemptyset(&action.sa_mask);
@@ -75,7 +75,8 @@ bool InstallSignalHandlers() {
     if (!IgnoredAtStart(noted.signal_number)) Install(noted.signal_number, NoteSignal, 0);
   }
   for (int signal_number : kEndingSignals) {
-    if (!IgnoredAtStart(signal_number)) Install(signal_number, RestoreAndEnd, SA_RESETHAND);
+    if (!IgnoredAtStart(signal_number))
+      Install(signal_number, RestoreAndEnd, static_cast<int>(SA_RESETHAND));
   }
   signal(SIGPIPE, SIG_IGN);
   return true;
@@ -97,7 +98,7 @@ void ForgetSignalEvents(std::uint8_t events) {
 void StopProcess() {
   // The default action of SIGTSTP stops the process. In an orphaned process group (no shell to
   // continue it) the kernel discards the signal and this returns at once, which is right too.
-  struct sigaction ours{};
+  struct sigaction ours = {};
   sigaction(SIGTSTP, nullptr, &ours);
   if (ours.sa_handler == SIG_IGN) return;  // started without job control: nothing to stop for
   signal(SIGTSTP, SIG_DFL);

@@ -60,7 +60,7 @@ class TerminalPlatform final : public Platform {
 
   Frame frame_;
   bool has_frame_ = false;
-  bool frame_blinks_ = false;  // some cell has the blink bit: redraw at every blink phase
+  bool frame_blinks_ = false;   // some cell has the blink bit: redraw at every blink phase
   bool blink_phase_on_ = true;  // the phase last drawn
   bool too_small_ = false;
   bool notice_shown_ = false;

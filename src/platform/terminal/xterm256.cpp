@@ -12,6 +12,7 @@ namespace ansicomic {
 namespace {
 
 constexpr std::array<int, 6> kCubeLevels = {0, 95, 135, 175, 215, 255};
+int CubeLevel(int step) { return kCubeLevels[static_cast<std::size_t>(step)]; }
 constexpr int kCubeFirst = 16;
 constexpr int kGreyFirst = 232;
 constexpr int kGreyCount = 24;
@@ -37,8 +38,8 @@ std::uint8_t NearestXterm256(Rgb8 colour) {
   const int red_step = NearestCubeStep(colour.red);
   const int green_step = NearestCubeStep(colour.green);
   const int blue_step = NearestCubeStep(colour.blue);
-  const int cube_distance = DistanceSquared(colour, kCubeLevels[red_step], kCubeLevels[green_step],
-                                            kCubeLevels[blue_step]);
+  const int cube_distance =
+      DistanceSquared(colour, CubeLevel(red_step), CubeLevel(green_step), CubeLevel(blue_step));
 
   // The grey nearest the mean, (sum / 3 - 8) / 10 rounded; its neighbours settle rounding.
   const int sum = colour.red + colour.green + colour.blue;

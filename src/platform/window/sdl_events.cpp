@@ -122,16 +122,11 @@ void DecodeText(const char* text_bytes, WindowInputs& inputs) {
 
 void DecodeWindowEvent(const SDL_WindowEvent& event, WindowInputs& inputs) {
   switch (event.event) {
-    case SDL_WINDOWEVENT_CLOSE:
-      inputs.Add({WindowInputKind::kClose});
-      break;
+    case SDL_WINDOWEVENT_CLOSE: inputs.Add({WindowInputKind::kClose}); break;
     case SDL_WINDOWEVENT_EXPOSED:
     case SDL_WINDOWEVENT_SIZE_CHANGED:
-    case SDL_WINDOWEVENT_RESTORED:
-      inputs.Add({WindowInputKind::kRedraw});
-      break;
-    default:
-      break;
+    case SDL_WINDOWEVENT_RESTORED: inputs.Add({WindowInputKind::kRedraw}); break;
+    default: break;
   }
 }
 
@@ -140,24 +135,13 @@ void DecodeWindowEvent(const SDL_WindowEvent& event, WindowInputs& inputs) {
 WindowInputs DecodeSdlEvent(const SDL_Event& event) {
   WindowInputs inputs;
   switch (event.type) {
-    case SDL_KEYDOWN:
-      DecodeKeyDown(event.key.keysym, inputs);
-      break;
-    case SDL_TEXTINPUT:
-      DecodeText(event.text.text, inputs);
-      break;
-    case SDL_WINDOWEVENT:
-      DecodeWindowEvent(event.window, inputs);
-      break;
-    case SDL_QUIT:
-      inputs.Add({WindowInputKind::kClose});
-      break;
+    case SDL_KEYDOWN: DecodeKeyDown(event.key.keysym, inputs); break;
+    case SDL_TEXTINPUT: DecodeText(event.text.text, inputs); break;
+    case SDL_WINDOWEVENT: DecodeWindowEvent(event.window, inputs); break;
+    case SDL_QUIT: inputs.Add({WindowInputKind::kClose}); break;
     case SDL_RENDER_TARGETS_RESET:
-    case SDL_RENDER_DEVICE_RESET:
-      inputs.Add({WindowInputKind::kRedraw});
-      break;
-    default:
-      break;
+    case SDL_RENDER_DEVICE_RESET: inputs.Add({WindowInputKind::kRedraw}); break;
+    default: break;
   }
   return inputs;
 }

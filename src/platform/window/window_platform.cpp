@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
+#include <utility>
 
 #include "pixels/png_file.h"
 #include "pixels/rasteriser.h"
@@ -57,8 +58,8 @@ SDL_Rect DefaultWindowSize() {
   SDL_Rect usable{};
   if (SDL_GetDisplayUsableBounds(0, &usable) != 0 || usable.w <= 0 || usable.h <= 0)
     return {0, 0, kFallbackWidth, kFallbackHeight};
-  SDL_Rect size = FitFourByThree(usable.w * kDesktopSharePercent / 100,
-                                 usable.h * kDesktopSharePercent / 100);
+  SDL_Rect size =
+      FitFourByThree(usable.w * kDesktopSharePercent / 100, usable.h * kDesktopSharePercent / 100);
   size.w = std::max(size.w, kMinimumWidth);
   size.h = std::max(size.h, kMinimumHeight);
   return size;
@@ -105,15 +106,14 @@ std::unique_ptr<WindowPlatform> WindowPlatform::Open(const WindowOptions& option
     return nullptr;
   }
   const SDL_Rect size = DefaultWindowSize();
-  SDL_Window* window = SDL_CreateWindow(kTitle, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
-                                        size.w, size.h,
-                                        SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
+  SDL_Window* window =
+      SDL_CreateWindow(kTitle, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, size.w, size.h,
+                       SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
   SDL_Renderer* renderer = window != nullptr ? SDL_CreateRenderer(window, -1, 0) : nullptr;
-  SDL_Texture* picture =
-      renderer != nullptr
-          ? SDL_CreateTexture(renderer, SDL_PIXELFORMAT_RGB888, SDL_TEXTUREACCESS_STREAMING,
-                              kPictureWidth, kPictureHeight)
-          : nullptr;
+  SDL_Texture* picture = renderer != nullptr ? SDL_CreateTexture(renderer, SDL_PIXELFORMAT_RGB888,
+                                                                 SDL_TEXTUREACCESS_STREAMING,
+                                                                 kPictureWidth, kPictureHeight)
+                                             : nullptr;
   if (picture == nullptr) {
     error = SdlError("cannot open a window");
     if (renderer != nullptr) SDL_DestroyRenderer(renderer);
@@ -124,9 +124,9 @@ std::unique_ptr<WindowPlatform> WindowPlatform::Open(const WindowOptions& option
   return std::unique_ptr<WindowPlatform>(new WindowPlatform(options, window, renderer, picture));
 }
 
-WindowPlatform::WindowPlatform(const WindowOptions& options, SDL_Window* window,
-                               SDL_Renderer* renderer, SDL_Texture* picture)
-    : options_(options),
+WindowPlatform::WindowPlatform(WindowOptions options, SDL_Window* window, SDL_Renderer* renderer,
+                               SDL_Texture* picture)
+    : options_(std::move(options)),
       window_(window),
       renderer_(renderer),
       picture_(picture),

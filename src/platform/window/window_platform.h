@@ -53,7 +53,7 @@ class WindowPlatform final : public Platform {
   void Beep() override;
 
  private:
-  WindowPlatform(const WindowOptions& options, SDL_Window* window, SDL_Renderer* renderer,
+  WindowPlatform(WindowOptions options, SDL_Window* window, SDL_Renderer* renderer,
                  SDL_Texture* picture);
 
   // Input: each returns whether a key or a break request reached `input`.
@@ -88,9 +88,9 @@ class WindowPlatform final : public Platform {
   std::vector<std::uint32_t> pixels_;
   Frame frame_;  // the frame last presented, once have_frame_
   bool have_frame_ = false;
-  PlatformTime frame_since_{0};  // when frame_ was first presented
-  bool frame_blinks_ = false;       // some cell of frame_ has the blink bit
-  bool frame_has_cursor_ = false;   // frame_'s cursor is visible and on the screen
+  PlatformTime frame_since_{0};    // when frame_ was first presented
+  bool frame_blinks_ = false;      // some cell of frame_ has the blink bit
+  bool frame_has_cursor_ = false;  // frame_'s cursor is visible and on the screen
   bool drawn_blink_phase_ = true;
   bool drawn_cursor_phase_ = true;
 

@@ -8,7 +8,7 @@
 namespace ansicomic {
 
 struct ContentFile {
-  std::string_view name;                   // the file name without its extension
+  std::string_view name;                    // the file name without its extension
   std::span<const std::string_view> lines;  // every line slot, empty ones included
 };
 

@@ -44,7 +44,8 @@ std::vector<std::string> SplitLines(const std::string& bytes) {
 // three-digit octal escape (which, unlike \x, never swallows the characters after it).
 std::string Literal(const std::string& bytes) {
   std::string out = "\"";
-  for (unsigned char ch : bytes) {
+  for (const char byte : bytes) {
+    const auto ch = static_cast<unsigned char>(byte);
     if (ch >= 0x20 && ch < 0x7F && ch != '"' && ch != '\\' && ch != '?') {
       out += static_cast<char>(ch);
     } else {
@@ -78,8 +79,7 @@ int main(int argc, char** argv) {
     const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
     source.lines = SplitLines(bytes);
     if (source.lines.size() != source.slots) {
-      std::fprintf(stderr,
-                   "ansicomic-embed: %s has %zu line slots (LF-separated), expected %zu\n",
+      std::fprintf(stderr, "ansicomic-embed: %s has %zu line slots (LF-separated), expected %zu\n",
                    source.path.c_str(), source.lines.size(), source.slots);
       return 1;
     }
