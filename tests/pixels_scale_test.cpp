@@ -21,7 +21,8 @@ std::vector<std::uint32_t> RowsOf(const std::vector<std::uint32_t>& row, int hei
 
 TEST(PixelsScale, SameSizeCutsTheAreaOutExactly) {
   std::vector<std::uint32_t> picture(5 * 4);
-  for (std::size_t i = 0; i < picture.size(); ++i) picture[i] = static_cast<std::uint32_t>(i * 7919);
+  for (std::size_t i = 0; i < picture.size(); ++i)
+    picture[i] = static_cast<std::uint32_t>(i * 7919);
   const std::vector<std::uint32_t> cut = ScaleSquare(picture, 5, {2, 1, 3}, 3);
   const std::vector<std::uint32_t> expected = {picture[7],  picture[8],  picture[9],
                                                picture[12], picture[13], picture[14],
@@ -54,10 +55,12 @@ INSTANTIATE_TEST_SUITE_P(
         // A thin white stroke in black halves to grey instead of vanishing.
         ScaleCase{"HalvingKeepsAThinStrokeAsGrey", {0, Grey(255), 0, 0}, 2, {Grey(128), 0}},
         // 3 to 2: each new pixel covers one and a half old ones.
-        ScaleCase{"FractionsOfAPixelCount", {Grey(0), Grey(90), Grey(180)}, 2,
-                  {Grey(30), Grey(150)}},
+        ScaleCase{
+            "FractionsOfAPixelCount", {Grey(0), Grey(90), Grey(180)}, 2, {Grey(30), Grey(150)}},
         ScaleCase{"ChannelsStayApart", {0xFF0000, 0x0000FF}, 1, {0x800080}},
-        ScaleCase{"GrowingRepeatsPixels", {Grey(10), Grey(200)}, 4,
+        ScaleCase{"GrowingRepeatsPixels",
+                  {Grey(10), Grey(200)},
+                  4,
                   {Grey(10), Grey(10), Grey(200), Grey(200)}}),
     [](const auto& test) { return std::string(test.param.name); });
 

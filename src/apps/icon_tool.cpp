@@ -10,8 +10,8 @@
 #include <algorithm>
 #include <charconv>
 #include <cstdio>
-#include <string>
 #include <span>
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -82,15 +82,15 @@ int main(int argc, char** argv) {
   if (!ParseNumber(argv[2], column) || !ParseNumber(argv[3], row) ||
       !ParseNumber(argv[4], columns) || columns % 16 != 0)
     return Usage();
-  const PictureArea area{(column - 1) * kCellWidth, (row - 1) * kCellHeight,
-                         columns * kCellWidth};
+  const PictureArea area{(column - 1) * kCellWidth, (row - 1) * kCellHeight, columns * kCellWidth};
 
   std::vector<std::uint32_t> pixels;
   if (!DrawPage(argv[1], pixels)) {
     std::fprintf(stderr, "ansicomic-icon: no full-screen page called '%s'\n", argv[1]);
     return 1;
   }
-  const std::uint32_t art_brightest = Brightest(ScaleSquare(pixels, kPictureWidth, area, area.side));
+  const std::uint32_t art_brightest =
+      Brightest(ScaleSquare(pixels, kPictureWidth, area, area.side));
   if (art_brightest == 0) {
     std::fprintf(stderr, "ansicomic-icon: nothing is drawn in that square of %s\n", argv[1]);
     return 1;

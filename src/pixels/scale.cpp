@@ -27,15 +27,16 @@ std::vector<std::uint32_t> ScaleSquare(std::span<const std::uint32_t> pixels, in
   const long long height = static_cast<long long>(pixels.size()) / width;
   if (area.top + area.side > height) return {};
 
-  std::vector<std::uint32_t> scaled(static_cast<std::size_t>(size) * static_cast<std::size_t>(size));
+  std::vector<std::uint32_t> scaled(static_cast<std::size_t>(size) *
+                                    static_cast<std::size_t>(size));
   for (int y = 0; y < size; ++y) {
     const int first_row = static_cast<int>(1LL * y * area.side / size);
-    const int last_row = static_cast<int>(std::min<long long>(
-        area.side - 1, (1LL * (y + 1) * area.side - 1) / size));
+    const int last_row = static_cast<int>(
+        std::min<long long>(area.side - 1, (1LL * (y + 1) * area.side - 1) / size));
     for (int x = 0; x < size; ++x) {
       const int first_column = static_cast<int>(1LL * x * area.side / size);
-      const int last_column = static_cast<int>(std::min<long long>(
-          area.side - 1, (1LL * (x + 1) * area.side - 1) / size));
+      const int last_column = static_cast<int>(
+          std::min<long long>(area.side - 1, (1LL * (x + 1) * area.side - 1) / size));
       std::array<long long, 3> sum{};
       long long total = 0;
       for (int row = first_row; row <= last_row; ++row) {

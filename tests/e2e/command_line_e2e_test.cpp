@@ -55,8 +55,8 @@ std::string ReadFile(const std::string& path) {
 ProgramRun RunWith(const std::string& path, const std::string& argument) {
   TempFolder streams;
   const std::string command = "env -u DISPLAY -u WAYLAND_DISPLAY '" + path + "' '" + argument +
-                              "' </dev/null >'" + (streams / "out") + "' 2>'" +
-                              (streams / "err") + "'";
+                              "' </dev/null >'" + (streams / "out") + "' 2>'" + (streams / "err") +
+                              "'";
   const int status = std::system(command.c_str());
   ProgramRun run;
   run.exit_code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
@@ -112,8 +112,8 @@ TEST_P(TerminalCommandLineMistake, LeavesTheTerminalAlone) {
   const std::string& said = session.PipedOutput();  // standard error
   EXPECT_EQ(said.find("usage: ansicomic "), 0u) << said;
   EXPECT_EQ(said.find('\n'), said.size() - 1) << "one line: " << said;
-  const bool untouched = session.LooksBlack() &&
-                         session.ScreenText().find_first_not_of(" \n") == std::string::npos;
+  const bool untouched =
+      session.LooksBlack() && session.ScreenText().find_first_not_of(" \n") == std::string::npos;
   EXPECT_TRUE(untouched) << session.ScreenText();
   EXPECT_TRUE(SameModes(session.CurrentModes(), session.InitialModes()));
   EXPECT_FALSE(session.AlternateScreen());
