@@ -199,7 +199,7 @@ std::vector<Frame> DrawTitlePages() {
   SavedPalette = ConsoleDisplay().dac;
   std::vector<Frame> frames;
   RunProgram([&] {
-    for (const ScreenPage* page : {&LogoPage, &TitleCard1, &TitleCard2, &TitleCard3, &TitleCard4}) {
+    for (const ScreenPage* page : kTitlePages) {
       ShowPage(*page);
       frames.push_back(ConsoleDisplay());
     }

@@ -4,6 +4,7 @@
 //   ansicomic-dump [--at=X,Y] < bytes        feed standard input through the interpreter
 //   ansicomic-dump --page NAME [--page NAME ...]   draw built-in pages as the show does
 //   ansicomic-dump --show                    run the whole show under a virtual clock
+//   ansicomic-dump --check DIR               check the content files in DIR against their rules
 #include <chrono>
 #include <cstdio>
 #include <string>
@@ -15,6 +16,7 @@
 #include "console/console.h"
 #include "platform/memory/memory_platform.h"
 #include "show/autopilot.h"
+#include "show/content/content_check.h"
 #include "show/dump.h"
 #include "show/pages.h"
 #include "show/present.h"
@@ -26,7 +28,8 @@ namespace {
 using namespace ansicomic;
 
 constexpr const char* kUsage =
-    "usage: ansicomic-dump [--at=X,Y] < bytes | --page NAME [--page NAME ...] | --show";
+    "usage: ansicomic-dump [--at=X,Y] < bytes | --page NAME [--page NAME ...] | --show | "
+    "--check DIR";
 
 int Usage() {
   std::fprintf(stderr, "%s\n", kUsage);
@@ -71,10 +74,12 @@ int DumpPages(const std::vector<std::string_view>& names) {
   SavedPalette = ConsoleDisplay().dac;
   for (std::string_view name : names) {
     if (!FindScreenPage(name) && !FindStoryPicture(name)) {
-      std::fprintf(stderr,
-                   "ansicomic-dump: no page called '%.*s' (logo-page, title-card-1 ... "
-                   "title-card-4, opening-picture, notes-picture, final-page)\n",
-                   static_cast<int>(name.size()), name.data());
+      std::string known;
+      for (const ContentFile& file : ContentFiles())
+        if (file.kind != ContentKind::kStoryLines)
+          known += (known.empty() ? "" : ", ") + std::string(file.name);
+      std::fprintf(stderr, "ansicomic-dump: no page called '%.*s' (%s)\n",
+                   static_cast<int>(name.size()), name.data(), known.c_str());
       return 2;
     }
   }
@@ -106,6 +111,16 @@ int DumpShow() {
   return code;
 }
 
+// Prints every broken rule of the content files in `folder` as file:line:column: message.
+int CheckFolder(const std::string& folder) {
+  const std::vector<ContentProblem> problems = CheckContent(ReadContentFolder(folder));
+  for (const ContentProblem& problem : problems)
+    std::printf("%s\n", FormatProblem(problem).c_str());
+  if (!problems.empty()) return 1;
+  std::printf("%zu files in %s keep every rule\n", ContentFiles().size(), folder.c_str());
+  return 0;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -115,6 +130,7 @@ int main(int argc, char** argv) {
   bool show = false;
   std::vector<std::string_view> pages;
   bool at_given = false;
+  const char* check_folder = nullptr;
   for (int i = 1; i < argc; ++i) {
     const std::string_view arg = argv[i];
     if (arg.starts_with("--at=")) {
@@ -126,11 +142,15 @@ int main(int argc, char** argv) {
       pages.push_back(arg.substr(7));
     } else if (arg == "--show") {
       show = true;
+    } else if (arg == "--check" && i + 1 < argc) {
+      check_folder = argv[++i];
     } else {
       return Usage();
     }
   }
-  if ((show ? 1 : 0) + (pages.empty() ? 0 : 1) + (at_given ? 1 : 0) > 1) return Usage();
+  if ((show ? 1 : 0) + (pages.empty() ? 0 : 1) + (at_given ? 1 : 0) + (check_folder ? 1 : 0) > 1)
+    return Usage();
+  if (check_folder) return CheckFolder(check_folder);
   if (show) return DumpShow();
   if (!pages.empty()) return DumpPages(pages);
   return DumpInput(x, y);

@@ -24,8 +24,6 @@ struct ProgramExit {
   int code = 0;
 };
 
-inline constexpr int kBreakExitCode = 255;
-
 // The console's current attribute: bits 0-3 foreground, bits 4-6 background, bit 7 blink.
 extern std::uint8_t TextAttr;
 

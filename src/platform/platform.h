@@ -24,6 +24,9 @@ class InputSink {
   ~InputSink() = default;
 };
 
+// The exit code of a program ended by a break request (RequestBreak).
+inline constexpr int kBreakExitCode = 255;
+
 class Platform {
  public:
   virtual ~Platform() = default;

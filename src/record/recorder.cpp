@@ -9,6 +9,7 @@
 #include "record/asciicast.h"
 #include "record/landmarks.h"
 #include "show/autopilot.h"
+#include "show/content/content.h"
 #include "show/script.h"
 #include "video/colour.h"
 #include "video/dac.h"
@@ -16,10 +17,6 @@
 namespace ansicomic {
 
 namespace {
-
-// The title sequence's pages in the order the show fades them in.
-constexpr std::array<std::string_view, 5> kTitlePageNames = {
-    "logo-page", "title-card-1", "title-card-2", "title-card-3", "title-card-4"};
 
 constexpr char kKeyPressed[] = " ";  // the autopilot's key, as the terminal would send it
 
@@ -87,7 +84,9 @@ class ShowRecorder {
 
   std::string TitlePageName() {
     const std::size_t n = title_pages_++;
-    if (n < kTitlePageNames.size()) return std::string(kTitlePageNames[n]);
+    std::size_t seen = 0;
+    for (const ContentFile& file : ContentFiles())
+      if (file.kind == ContentKind::kTitlePage && seen++ == n) return std::string(file.name);
     return "title-page-" + std::to_string(n + 1);
   }
 

@@ -1,38 +1,15 @@
-// The show's data types and its program-lifetime state: the eight pages, the story's text lines
-// and the palette saved at start-up.
+// The show's pages, its story's text lines and its program-lifetime state. The page objects
+// (LogoPage ... FinalPage, StoryLines) and their table are generated from
+// show/content/manifest.txt into show/content/page_table.h.
 #pragma once
 
-#include <array>
 #include <string_view>
 
-#include "console/short_string.h"
 #include "platform/frame.h"
+#include "show/content/page_table.h"
+#include "show/page_types.h"
 
 namespace ansicomic {
-
-using ScreenPage = std::array<ShortString, 25>;    // line n belongs to screen row n
-using StoryPicture = std::array<ShortString, 15>;  // rows 1 to 15, above the story text
-
-// 79 blanks, not 80: a row of 80 written from column 1 would wrap to the next row. Both the
-// story picture's blanking and the pause prompt's clearing write rows of these.
-inline constexpr std::string_view kBlankRow79 =
-    "                                                                               ";
-static_assert(kBlankRow79.size() == 79);
-
-inline constexpr std::size_t kStoryLineCount = 35;
-using StoryLineTable = std::array<ShortString, kStoryLineCount>;
-
-extern ScreenPage LogoPage;
-extern ScreenPage TitleCard1;
-extern ScreenPage TitleCard2;
-extern ScreenPage TitleCard3;
-extern ScreenPage TitleCard4;
-extern StoryPicture OpeningPicture;
-extern StoryPicture NotesPicture;
-extern ScreenPage FinalPage;
-
-// The narration, dialogue and tally lines in the order the show types them.
-extern StoryLineTable StoryLines;
 
 // The display palette as found at start-up; every fade-in of the show raises it.
 extern DacPalette SavedPalette;

@@ -63,13 +63,12 @@ void StartUp() {
   FadeIn(100, 1, SavedPalette);
 }
 
+// Each title page stays two seconds; the last one, leading into the story, three and a half.
 void TitleSequence() {
-  for (const ScreenPage* page : {&LogoPage, &TitleCard1, &TitleCard2, &TitleCard3}) {
+  for (const ScreenPage* page : kTitlePages) {
     ShowPage(*page);
-    Delay(2000);
+    Delay(page == kTitlePages.back() ? 3500 : 2000);
   }
-  ShowPage(TitleCard4);
-  Delay(3500);
 }
 
 std::size_t PlayScenes() {

@@ -5,7 +5,6 @@
 #include <cstdio>
 #include <cstdlib>
 
-#include "console/console.h"
 #include "platform/terminal/colour_support.h"
 #include "platform/terminal/signals.h"
 #include "platform/terminal/terminal_io.h"
