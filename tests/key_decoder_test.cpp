@@ -17,7 +17,7 @@ KeyEvent K(std::uint8_t code) { return {Kind::kKey, code}; }
 KeyEvent X(std::uint8_t scan_code) { return {Kind::kExtendedKey, scan_code}; }
 const KeyEvent kBreak{Kind::kBreak, 0};
 const KeyEvent kSuspend{Kind::kSuspend, 0};
-const KeyEvent kUnknown = X(kUnknownKeyScanCode);
+const KeyEvent kUnknown = X(Code(ScanCode::kUnknown));
 
 class Recorder final : public KeyEventSink {
  public:
@@ -40,6 +40,7 @@ struct Case {
   std::vector<std::string_view> reads;  // each fed at once; the timeout comes after the last
   bool timeout;                         // no more bytes for longer than the sequence timeout
   std::vector<KeyEvent> keys;
+  bool silence_between_reads = false;  // the timeout after every read, when the decoder asks
 };
 
 // clang-format off
@@ -78,7 +79,9 @@ const Case kCases[] = {
     {"ShiftF5", {"\x1b[15;2~"}, false, {X(63)}},
     {"CtrlPageDownRxvt", {"\x1b[6^"}, false, {X(81)}},
     {"ShiftF1", {"\x1b[1;2P"}, false, {X(59)}},
-    {"ShiftF3LooksLikeARowOneReport", {"\x1b[1;2R"}, false, {X(61)}},
+    // xterm's Shift-F3 has the form of a cursor position report: taken as one, it is lost.
+    {"ShiftF3LooksLikeARowOneReport", {"\x1b[1;2R"}, false, {}},
+    {"ShiftF3InTheOldForm", {"\x1b[2R"}, false, {X(61)}},
     {"ModifiedSs3", {"\x1bO5D"}, false, {X(75)}},
     // Sequences split across reads.
     {"CsiSplitAfterEsc", {"\x1b", "[A"}, false, {X(72)}},
@@ -89,7 +92,14 @@ const Case kCases[] = {
     // Unknown sequences still count as one key each.
     {"UnknownCsi", {"\x1b[99~\x1b[Z"}, false, {kUnknown, kUnknown}},
     {"UnknownSs3", {"\x1bOw"}, false, {kUnknown}},
-    {"UnfinishedCsiAtTheTimeout", {"\x1b[1;5"}, true, {kUnknown}},
+    // A person cannot type ESC [ and a parameter within the timeout: such a sequence stopped by
+    // a silence was cut in transit, and its rest may still come.
+    {"UnfinishedCsiAtTheTimeoutWaitsForItsRest", {"\x1b[1;5"}, true, {}},
+    {"CsiCompletedAfterTheTimeout", {"\x1b[1;5", "A"}, false, {X(72)}, true},
+    {"CsiStillUnfinishedAtTheNextSilence", {"\x1b[1;5", "5", "b"}, false, {kUnknown, K('b')},
+     true},
+    {"AltBracketAtTheTimeout", {"\x1b["}, true, {kUnknown}},
+    {"AltCloseBracketAtTheTimeout", {"\x1b]", "x"}, false, {kUnknown, K('x')}, true},
     {"CsiBrokenByAControlByte", {"\x1b[1\r"}, false, {kUnknown, K(13)}},
     {"OverlongCsi", {"\x1b[111111111111111111111111111111~"}, false, {kUnknown}},
     // Replies to queries and reports are not keys.
@@ -100,6 +110,32 @@ const Case kCases[] = {
      {K('b')}},
     {"ReplySplitAcrossReads", {"\x1b[?6", "2;2", "2c", "q"}, false, {K('q')}},
     {"MouseReport", {"\x1b[<0;10;5M"}, false, {}},
+    {"FocusInAndOut", {"\x1b[I\x1b[O" "a"}, false, {K('a')}},
+    {"WindowReports", {"\x1b[8;25;80t\x1b[4;400;720t\x1b[1t\x1b[3;10;20t" "a"}, false, {K('a')}},
+    {"LongWindowReport", {"\x1b[4;1234567;7654321t" "a"}, false, {K('a')}},
+    {"CursorPositionReportsOnRowOne", {"\x1b[1;1R\x1b[1;5R\x1b[1;80R" "a"}, false, {K('a')}},
+    {"StatusReport", {"\x1b[0n"}, false, {}},
+    {"TerminalParameters", {"\x1b[2;1;1;112;112;1;0x"}, false, {}},
+    {"LongDeviceAttributes", {"\x1b[?64;1;2;6;9;15;16;17;18;21;22;28c" "a"}, false, {K('a')}},
+    // Reports cut by a silence: the rest still belongs to them.
+    {"ReplySplitByASilence", {"\x1b[?6", "2;22c", "q"}, false, {K('q')}, true},
+    {"WindowReportSplitByASilence", {"\x1b[8;2", "5;80t", "q"}, false, {K('q')}, true},
+    {"CursorReportSplitByASilence", {"\x1b[1;", "40R", "q"}, false, {K('q')}, true},
+    {"ControlStringSplitByASilence", {"\x1b]11;rgb:00", "00/0000/0000\x1b\\", "q"}, false,
+     {K('q')}, true},
+    {"ControlStringSplitInItsTerminator", {"\x1bP>|term\x1b", "\\", "q"}, false, {K('q')},
+     true},
+    {"ControlStringStillUnfinishedAtTheNextSilence", {"\x1b]11;rgb", ":00", "q"}, false,
+     {K('q')}, true},
+    // A byte that cannot be part of the report ends it, and counts on its own.
+    {"CtrlCInsideAControlString", {"\x1b]11;rgb:0", "\x03"}, false, {kBreak}, true},
+    {"CtrlCRightAfterOscStart", {"\x1b]\x03"}, false, {kUnknown, kBreak}},
+    {"CtrlCInsideAReport", {"\x1b[?62;\x03" "a"}, false, {kBreak, K('a')}},
+    {"CtrlZInsideAReport", {"\x1b[?6\x1a"}, false, {kSuspend}},
+    {"EnterInsideAControlString", {"\x1bP1$r0\r"}, false, {K(13)}},
+    {"KeyAfterABrokenOffControlString", {"\x1b]11;rgb", "\x1b[A"}, false, {X(72)}, true},
+    {"KeyAfterABrokenOffReport", {"\x1b[?62;\x1b[B"}, false, {X(80)}},
+    {"ParameterAfterAnIntermediate", {"\x1b[?2026$1y"}, false, {K('1'), K('y')}},
     // UTF-8: code page 437's characters as their codes, others as unknown keys.
     {"Utf8InCodePage437", {"\xc3\xa9\xe2\x96\x91\xe2\x98\xba"}, false,
      {K(0x82), K(0xB0), K(0x01)}},
@@ -121,6 +157,8 @@ TEST_P(KeyDecoderTest, GivesTheConsoleItsKeys) {
   Recorder recorder;
   for (std::string_view read : c.reads) {
     decoder.Feed({reinterpret_cast<const std::uint8_t*>(read.data()), read.size()}, recorder);
+    // The terminal back end times out only a pending decoder.
+    if (c.silence_between_reads && decoder.Pending()) decoder.Timeout(recorder);
   }
   if (c.timeout) decoder.Timeout(recorder);
   EXPECT_EQ(Describe(recorder.events), Describe(c.keys));

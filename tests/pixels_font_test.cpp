@@ -168,6 +168,10 @@ TEST(PsfFont, FaultsAreReportedWithWhatIsWrong) {
   eight_by_eight.glyphs.resize(256);
   Bytes cut_short = Psf2(ReversedFont());
   cut_short.resize(cut_short.size() / 2);
+  Bytes broken_character = Psf2(ReversedFont());
+  const std::size_t table_start = 32 + 256 * 16;
+  ASSERT_EQ(broken_character[table_start], 0xC2);  // U+00A0, the glyph of byte FFh
+  broken_character[table_start + 1] = 'A';         // where its second byte was
 
   struct Case {
     const char* name;
@@ -179,6 +183,7 @@ TEST(PsfFont, FaultsAreReportedWithWhatIsWrong) {
       {"8x8 glyphs", Psf1(eight_by_eight, 8), "8x8; an 8x16 font is needed"},
       {"cut short", cut_short, "cut short"},
       {"a byte without a glyph", Psf2(missing_house), "byte 7Fh (U+2302)"},
+      {"a broken character in the table", broken_character, "character table is damaged"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);

@@ -123,6 +123,7 @@ TEST(WindowKeys, TextGivesCodePage437Characters) {
       {"light shade", Text("\xE2\x96\x91"), {Key(0xB0)}},
       {"a character the code page lacks is dropped", Text("\xE2\x82\xAC" "x"), {Key('x')}},
       {"broken UTF-8 is dropped", Text("\xC3" "a\x80"), {Key('a')}},
+      {"an overlong form is dropped", Text("\xC1\x81" "b"), {Key('b')}},
   });
 }
 

@@ -5,8 +5,14 @@
 //   ansicomic-dump --page NAME [--page NAME ...]   draw built-in pages as the show does
 //   ansicomic-dump --show                    run the whole show under a virtual clock
 //   ansicomic-dump --check DIR               check the content files in DIR against their rules
+#include <unistd.h>
+
+#include <array>
+#include <cerrno>
+#include <charconv>
 #include <chrono>
 #include <cstdio>
+#include <cstring>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -36,18 +42,69 @@ int Usage() {
   return 2;
 }
 
-void Print(const std::string& text) { std::fwrite(text.data(), 1, text.size(), stdout); }
+// Standard output through stdio, with its first failure kept: the reason (errno) belongs to the
+// write that failed, not to whatever ran after it.
+int output_error = 0;
+
+void Print(std::string_view text) {
+  if (output_error != 0 || text.empty()) return;
+  if (std::fwrite(text.data(), 1, text.size(), stdout) != text.size()) output_error = errno;
+}
+
+// One line for a failed input or output step, and the exit code of such a failure.
+int Fail(const char* step, int error) {
+  std::fprintf(stderr, "ansicomic-dump: %s: %s\n", step, std::strerror(error));
+  return 1;
+}
+
+// Every byte of the output handed to the system, or the reason why not. A failure of a write
+// that did not go through Print (printf) leaves only stdio's error flag, and errno perhaps.
+int FinishOutput(int code) {
+  errno = 0;
+  if (output_error == 0 && (std::fflush(stdout) != 0 || std::ferror(stdout) != 0))
+    output_error = errno != 0 ? errno : EIO;
+  if (output_error != 0) return Fail("writing standard output", output_error);
+  return code;
+}
 
 long long Milliseconds(PlatformTime time) {
   return std::chrono::duration_cast<std::chrono::milliseconds>(time).count();
 }
 
+// A decimal number from `min` to `max` and nothing else: no sign, no spaces, no digits that
+// would overflow.
+bool ParseNumber(std::string_view text, int min, int max, int& value) {
+  if (text.empty() || text.front() < '0' || text.front() > '9') return false;
+  int parsed = 0;
+  const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), parsed);
+  if (error != std::errc{} || end != text.data() + text.size()) return false;
+  if (parsed < min || parsed > max) return false;
+  value = parsed;
+  return true;
+}
+
+// "X,Y": a screen position, column first.
 bool ParsePosition(std::string_view text, int& x, int& y) {
-  int consumed = 0;
-  const std::string copy(text);
-  if (std::sscanf(copy.c_str(), "%d,%d%n", &x, &y, &consumed) != 2) return false;
-  if (consumed != static_cast<int>(copy.size())) return false;
-  return x >= 1 && x <= kScreenColumns && y >= 1 && y <= kScreenRows;
+  const std::size_t comma = text.find(',');
+  if (comma == std::string_view::npos) return false;
+  return ParseNumber(text.substr(0, comma), 1, kScreenColumns, x) &&
+         ParseNumber(text.substr(comma + 1), 1, kScreenRows, y);
+}
+
+// Hands every byte of `fd` to `take`, a block at a time. Returns 0, or the reason reading
+// failed.
+template <typename Take>
+int ReadBlocks(int fd, Take&& take) {
+  std::array<std::uint8_t, 64 * 1024> block;
+  for (;;) {
+    const ssize_t got = ::read(fd, block.data(), block.size());
+    if (got == 0) return 0;
+    if (got < 0) {
+      if (errno == EINTR) continue;
+      return errno;
+    }
+    for (std::size_t i = 0; i < static_cast<std::size_t>(got); ++i) take(block[i]);
+  }
 }
 
 int DumpInput(int x, int y) {
@@ -57,10 +114,10 @@ int DumpInput(int x, int y) {
   display.cursor_row = y;
   ConsoleInit(platform, display);
   AnsiReset();
-  const int code = RunProgram([] {
-    int ch;
-    while ((ch = std::getchar()) != EOF) AnsiFeed(static_cast<std::uint8_t>(ch));
-  });
+  int read_error = 0;
+  const int code = RunProgram(
+      [&] { read_error = ReadBlocks(STDIN_FILENO, [](std::uint8_t byte) { AnsiFeed(byte); }); });
+  if (read_error != 0) return Fail("reading standard input", read_error);
   if (code != 0) return code;
   Print(DumpState(ConsoleDisplay()));
   return 0;
@@ -101,13 +158,15 @@ int DumpShow() {
   MemoryPlatform platform;
   int snapshots = 0;
   Autopilot autopilot({}, [&](KeyWait wait, MemoryPlatform& p) {
-    std::printf("snapshot %d at %lld ms: %s\n", ++snapshots, Milliseconds(p.Now()),
-                wait == KeyWait::kPause ? "pause" : "readkey");
+    Print("snapshot " + std::to_string(++snapshots) + " at " +
+          std::to_string(Milliseconds(p.Now())) +
+          " ms: " + (wait == KeyWait::kPause ? "pause" : "readkey") + "\n");
     Print(DumpState(ConsoleDisplay(), DumpExtras::kShow));
   });
   autopilot.Attach(platform);
   const int code = PlayShow(platform, BlankDisplay());
-  std::printf("exit %d at %lld ms\n", code, Milliseconds(platform.Now()));
+  Print("exit " + std::to_string(code) + " at " + std::to_string(Milliseconds(platform.Now())) +
+        " ms\n");
   return code;
 }
 
@@ -150,8 +209,8 @@ int main(int argc, char** argv) {
   }
   if ((show ? 1 : 0) + (pages.empty() ? 0 : 1) + (at_given ? 1 : 0) + (check_folder ? 1 : 0) > 1)
     return Usage();
-  if (check_folder) return CheckFolder(check_folder);
-  if (show) return DumpShow();
-  if (!pages.empty()) return DumpPages(pages);
-  return DumpInput(x, y);
+  if (check_folder) return FinishOutput(CheckFolder(check_folder));
+  if (show) return FinishOutput(DumpShow());
+  if (!pages.empty()) return FinishOutput(DumpPages(pages));
+  return FinishOutput(DumpInput(x, y));
 }

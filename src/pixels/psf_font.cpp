@@ -5,6 +5,7 @@
 #include <optional>
 #include <string>
 
+#include "platform/utf8_decoder.h"
 #include "video/cp437.h"
 
 namespace ansicomic {
@@ -78,10 +79,15 @@ void ReadPsf1Table(Reader& in, PsfFont& font) {
 }
 
 char32_t ReadUtf8(Reader& in, std::uint8_t lead) {
-  const int extra = lead >= 0xF0 ? 3 : lead >= 0xE0 ? 2 : lead >= 0xC0 ? 1 : 0;
-  char32_t value = lead & (0x7F >> extra);
-  for (int i = 0; i < extra; ++i) value = (value << 6) | (in.Byte() & 0x3F);
-  return value;
+  Utf8Decoder decoder;
+  for (std::uint8_t byte = lead;; byte = in.Byte()) {
+    switch (decoder.Feed(byte)) {
+      case Utf8Decoder::Step::kMore: break;
+      case Utf8Decoder::Step::kCharacter: return decoder.Character();
+      case Utf8Decoder::Step::kMalformed:
+      case Utf8Decoder::Step::kBrokenOff: throw PsfError("the font's character table is damaged");
+    }
+  }
 }
 
 // Version 2: UTF-8 characters; 0xFF ends a glyph's list and 0xFE starts its sequences.

@@ -89,6 +89,60 @@ INSTANTIATE_TEST_SUITE_P(Ways, TerminalBreak,
                          ::testing::Values(BreakCase{"CtrlC", true}, BreakCase{"SigInt", false}),
                          [](const auto& test) { return std::string(test.param.name); });
 
+// The story's rows below the picture: typed text that stays while a pause prompt waits, and is
+// cleared when a key ends it.
+std::string StoryRows(const PtySession& session) {
+  std::string rows;
+  for (int row = 15; row <= 24; ++row) rows += session.RowText(row) + "\n";
+  return rows;
+}
+
+// Terminal reports that arrive at a pause prompt, whole or cut by a silence, are not keys: the
+// prompt goes on waiting. Ctrl-C right after the start of a control string still breaks.
+TEST(TerminalReports, LeaveAPauseWaitingAndNeverHoldBackCtrlC) {
+  PtySession session(ShowOptions());
+  ASSERT_TRUE(session.PumpUntil([&] { return session.RowText(1, 37, 41) == "pause"; }, 120s))
+      << session.ScreenText();
+  const std::string story = StoryRows(session);
+  for (const char* report : {"\x1b[I", "\x1b[O", "\x1b[8;25;80t", "\x1b[1;1R", "\x1b[1;40R"}) {
+    session.Type(report);
+    session.Pump(100ms);
+  }
+  session.Type("\x1b[?6");
+  session.Pump(300ms);
+  session.Type("2;22c");
+  session.Pump(1000ms);
+  EXPECT_EQ(StoryRows(session), story) << "a report ended the pause";
+
+  session.Type("\x1b]\x03");
+  ASSERT_TRUE(WaitForEnd(session));
+  EXPECT_EQ(session.ExitCode(), 255) << session.PipedOutput();
+  ExpectTerminalRestored(session);
+}
+
+// A megabyte of random bytes typed during a hold (keys, broken sequences, starts of reports):
+// the show takes them all, and the Ctrl-C that follows still breaks at once.
+TEST(TerminalFlood, CtrlCAfterAMegabyteOfRandomBytesStillBreaks) {
+  PtySession session(ShowOptions());
+  ASSERT_TRUE(WaitForHeldPicture(session));
+  std::uint32_t state = 12345;
+  std::string block(4096, ' ');
+  for (int round = 0; round < 256 && !session.Ended(); ++round) {
+    for (char& byte : block) {
+      state = state * 1103515245u + 12345u;
+      byte = static_cast<char>(state >> 24);
+      if (byte == '\x03' || byte == '\x1a') byte = '\x1b';  // no break or suspend yet
+    }
+    session.Type(block);
+    session.Pump(5ms);
+  }
+  ASSERT_FALSE(session.Ended()) << session.PipedOutput();
+  session.Type("\x03");
+  ASSERT_TRUE(WaitForEnd(session));
+  EXPECT_EQ(session.ExitCode(), 255) << session.PipedOutput();
+  ExpectTerminalRestored(session);
+}
+
 class TerminalEndingSignal : public ::testing::TestWithParam<int> {};
 
 TEST_P(TerminalEndingSignal, RestoresTheTerminalAndDiesOfTheSignal) {

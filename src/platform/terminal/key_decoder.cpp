@@ -1,6 +1,7 @@
 #include "platform/terminal/key_decoder.h"
 
 #include <algorithm>
+#include <array>
 #include <string_view>
 
 #include "video/cp437.h"
@@ -14,23 +15,25 @@ namespace {
 // SS3), rxvt (ESC[7~ Home, ESC[8~ End) and the Linux console (ESC[[A to ESC[[E for F1-F5).
 struct SequenceKey {
   std::string_view sequence;
-  std::uint8_t scan_code;
+  ScanCode scan_code;
 };
+
+using enum ScanCode;
 
 // clang-format off
 constexpr SequenceKey kSequenceKeys[] = {
-    {"[A", 72},   {"OA", 72},   {"[B", 80},   {"OB", 80},    // Up, Down
-    {"[C", 77},   {"OC", 77},   {"[D", 75},   {"OD", 75},    // Right, Left
-    {"[H", 71},   {"OH", 71},   {"[1~", 71},  {"[7~", 71},   // Home
-    {"[F", 79},   {"OF", 79},   {"[4~", 79},  {"[8~", 79},   // End
-    {"[5~", 73},  {"[6~", 81},  {"[2~", 82},  {"[3~", 83},   // PgUp, PgDn, Ins, Del
-    {"OP", 59},   {"OQ", 60},   {"OR", 61},   {"OS", 62},    // F1-F4, SS3 form
-    {"[P", 59},   {"[Q", 60},   {"[R", 61},   {"[S", 62},    // F1-F4 with modifiers
-    {"[11~", 59}, {"[12~", 60}, {"[13~", 61}, {"[14~", 62},  // F1-F4, VT220 form
-    {"[[A", 59},  {"[[B", 60},  {"[[C", 61},  {"[[D", 62},   // F1-F4, Linux console
-    {"[[E", 63},  {"[15~", 63},                              // F5
-    {"[17~", 64}, {"[18~", 65}, {"[19~", 66}, {"[20~", 67},  // F6-F9
-    {"[21~", 68}, {"[23~", 133}, {"[24~", 134},              // F10-F12
+    {"[A", kUp},     {"OA", kUp},     {"[B", kDown},    {"OB", kDown},
+    {"[C", kRight},  {"OC", kRight},  {"[D", kLeft},    {"OD", kLeft},
+    {"[H", kHome},   {"OH", kHome},   {"[1~", kHome},   {"[7~", kHome},
+    {"[F", kEnd},    {"OF", kEnd},    {"[4~", kEnd},    {"[8~", kEnd},
+    {"[5~", kPageUp}, {"[6~", kPageDown}, {"[2~", kInsert}, {"[3~", kDelete},
+    {"OP", kF1},     {"OQ", kF2},     {"OR", kF3},      {"OS", kF4},    // SS3 form
+    {"[P", kF1},     {"[Q", kF2},     {"[R", kF3},      {"[S", kF4},    // with modifiers
+    {"[11~", kF1},   {"[12~", kF2},   {"[13~", kF3},    {"[14~", kF4},  // VT220 form
+    {"[[A", kF1},    {"[[B", kF2},    {"[[C", kF3},     {"[[D", kF4},   // Linux console
+    {"[[E", kF5},    {"[15~", kF5},
+    {"[17~", kF6},   {"[18~", kF7},   {"[19~", kF8},    {"[20~", kF9},
+    {"[21~", kF10},  {"[23~", kF11},  {"[24~", kF12},
 };
 // clang-format on
 
@@ -40,19 +43,40 @@ bool IsPrivateMarker(std::uint8_t byte) { return byte >= 0x3C && byte <= 0x3F; }
 bool IsIntermediateByte(std::uint8_t byte) { return byte >= 0x20 && byte <= 0x2F; }
 bool IsFinalByte(std::uint8_t byte) { return byte >= 0x40 && byte <= 0x7E; }
 
+// What a control string's text can hold: printable ASCII and, in a UTF-8 terminal, any byte from
+// 80h. A C0 control other than its terminators, or DEL, ends it.
+bool IsStringByte(std::uint8_t byte) { return byte >= 0x20 && byte != 0x7F; }
+
 constexpr std::uint8_t kEsc = 0x1B;
 constexpr std::uint8_t kBel = 0x07;
 
-void Key(KeyEventSink& out, std::uint8_t code) { out.OnKeyEvent({KeyEvent::Kind::kKey, code}); }
-void ExtendedKey(KeyEventSink& out, std::uint8_t scan_code) {
-  out.OnKeyEvent({KeyEvent::Kind::kExtendedKey, scan_code});
+// The reports among CSI sequences without private markers or intermediates, by final byte:
+// focus in and out (ESC[I, ESC[O, nothing between), the cursor position (ESC[row;columnR; F3
+// with a modifier, ESC[1;2R, has the same form, and a key taken for a report is better lost than
+// a report taken for a key), window reports (XTWINOPS, ESC[8;rows;columnst and others), status
+// reports (ESC[0n) and terminal parameters (ESC[2;1;1;112;112;1;0x).
+bool IsReport(char final_byte, bool parameters, bool separator) {
+  switch (final_byte) {
+    case 'I':
+    case 'O': return !parameters;
+    case 'R': return separator;
+    case 't':
+    case 'n':
+    case 'x': return true;
+    default: return false;
+  }
 }
-void UnknownKey(KeyEventSink& out) { ExtendedKey(out, kUnknownKeyScanCode); }
+
+void Key(KeyEventSink& out, std::uint8_t code) { out.OnKeyEvent({KeyEvent::Kind::kKey, code}); }
+void ExtendedKey(KeyEventSink& out, ScanCode scan_code) {
+  out.OnKeyEvent({KeyEvent::Kind::kExtendedKey, Code(scan_code)});
+}
+void UnknownKey(KeyEventSink& out) { ExtendedKey(out, kUnknown); }
 
 // A control byte or ASCII character typed on its own.
 void SingleByteKey(std::uint8_t byte, KeyEventSink& out) {
   switch (byte) {
-    case 0x00: ExtendedKey(out, 3); break;  // Ctrl-@, as the BIOS gives it
+    case 0x00: ExtendedKey(out, kCtrlAt); break;  // as the BIOS gives it
     case 0x03: out.OnKeyEvent({KeyEvent::Kind::kBreak, 0}); break;
     case 0x1A: out.OnKeyEvent({KeyEvent::Kind::kSuspend, 0}); break;
     case 0x7F: Key(out, 8); break;  // Backspace as most terminals send it
@@ -64,7 +88,32 @@ void LookUpKey(std::string_view sequence, KeyEventSink& out) {
   const auto* found =
       std::find_if(std::begin(kSequenceKeys), std::end(kSequenceKeys),
                    [&](const SequenceKey& key) { return key.sequence == sequence; });
-  ExtendedKey(out, found != std::end(kSequenceKeys) ? found->scan_code : kUnknownKeyScanCode);
+  ExtendedKey(out, found != std::end(kSequenceKeys) ? found->scan_code : kUnknown);
+}
+
+// A CSI key: the key without its modifier, ESC[5;5~ as ESC[5~ and ESC[1;5A as ESC[A. rxvt ends
+// modified keys with ^ or @ instead of ~.
+void LookUpCsiKey(std::string_view parameters, char final_byte, KeyEventSink& out) {
+  const std::string_view first_parameter = parameters.substr(0, parameters.find_first_of(";:"));
+  std::array<char, 16> key{};
+  std::size_t length = 0;
+  key[length++] = '[';
+  if (final_byte == '~' || final_byte == '^' || final_byte == '@') {
+    for (char ch : first_parameter.substr(0, key.size() - 2)) key[length++] = ch;
+    key[length++] = '~';
+  } else {
+    key[length++] = final_byte;
+  }
+  LookUpKey({key.data(), length}, out);
+}
+
+void CharacterKey(char32_t code_point, KeyEventSink& out) {
+  const int cp437 = UnicodeToCp437(code_point);
+  if (cp437 > 0) {
+    Key(out, static_cast<std::uint8_t>(cp437));
+  } else {
+    UnknownKey(out);
+  }
 }
 
 }  // namespace
@@ -74,29 +123,15 @@ void KeyDecoder::Feed(std::span<const std::uint8_t> bytes, KeyEventSink& out) {
 }
 
 void KeyDecoder::Feed(std::uint8_t byte, KeyEventSink& out) {
+  if (stall_ == Stall::kWaiting) stall_ = Stall::kResumed;
   switch (state_) {
     case State::kGround: Ground(byte, out); break;
     case State::kEscape: Escape(byte, out); break;
     case State::kCsi: Csi(byte, out); break;
-    case State::kLinuxFunction:
-      if (IsFinalByte(byte)) {
-        Collect(byte);
-        FinishSequence(out);
-      } else {
-        UnknownKey(out);
-        Start(State::kGround);
-        Ground(byte, out);
-      }
-      break;
+    case State::kLinuxFunction: LinuxFunction(byte, out); break;
     case State::kSs3: Ss3(byte, out); break;
-    case State::kString:
-      if (byte == kBel) state_ = State::kGround;
-      if (byte == kEsc) state_ = State::kStringEscape;
-      break;
-    case State::kStringEscape:
-      // ESC \ ends the string; any other ESC inside it is taken as part of it.
-      state_ = byte == '\\' ? State::kGround : State::kString;
-      break;
+    case State::kString: String(byte, out); break;
+    case State::kStringEscape: StringEscape(byte, out); break;
     case State::kUtf8: Utf8(byte, out); break;
   }
 }
@@ -104,16 +139,52 @@ void KeyDecoder::Feed(std::uint8_t byte, KeyEventSink& out) {
 void KeyDecoder::Timeout(KeyEventSink& out) {
   switch (state_) {
     case State::kGround: return;
-    case State::kEscape: Key(out, kEsc); break;
-    default: UnknownKey(out); break;  // someone typed the start of a sequence, e.g. Alt-[
+    case State::kEscape:
+      Key(out, kEsc);
+      Start(State::kGround);
+      return;
+    default: break;
   }
-  Start(State::kGround);
+  if (stall_ == Stall::kWaiting) return;  // nothing came since the last silence
+  if (stall_ == Stall::kNone && CutInTransit()) {
+    stall_ = Stall::kWaiting;
+    return;
+  }
+  // Someone typed the start of a sequence (Alt-[ is ESC [), or the rest never came.
+  const bool esc_pressed = state_ == State::kStringEscape && !report_;  // ESC ] and then Esc
+  GiveUp(out);
+  if (esc_pressed) Key(out, kEsc);
+}
+
+bool KeyDecoder::CutInTransit() const {
+  switch (state_) {
+    case State::kCsi: return csi_parameters_ || csi_intermediate_;
+    case State::kString:
+    case State::kStringEscape: return report_;
+    default: return false;
+  }
 }
 
 void KeyDecoder::Start(State state) {
   state_ = state;
   sequence_length_ = 0;
   sequence_overflow_ = false;
+  report_ = false;
+  csi_parameters_ = false;
+  csi_separator_ = false;
+  csi_intermediate_ = false;
+  stall_ = Stall::kNone;
+  utf8_.Reset();
+}
+
+void KeyDecoder::GiveUp(KeyEventSink& out) {
+  if (!report_) UnknownKey(out);
+  Start(State::kGround);
+}
+
+void KeyDecoder::GiveUpBefore(std::uint8_t byte, KeyEventSink& out) {
+  GiveUp(out);
+  Ground(byte, out);
 }
 
 void KeyDecoder::Collect(std::uint8_t byte) {
@@ -129,12 +200,8 @@ void KeyDecoder::Ground(std::uint8_t byte, KeyEventSink& out) {
     Start(State::kEscape);
   } else if (byte < 0x80) {
     SingleByteKey(byte, out);
-  } else if (byte >= 0xC2 && byte <= 0xF4) {
-    // A UTF-8 lead byte: 110xxxxx, 1110xxxx or 11110xxx.
-    utf8_remaining_ = byte >= 0xF0 ? 3 : byte >= 0xE0 ? 2 : 1;
-    utf8_minimum_ = utf8_remaining_ == 3 ? 0x10000 : utf8_remaining_ == 2 ? 0x800 : 0x80;
-    code_point_ = byte & (0x3F >> utf8_remaining_);
-    Start(State::kUtf8);
+  } else if (utf8_.Feed(byte) == Utf8Decoder::Step::kMore) {
+    state_ = State::kUtf8;  // a lead byte
   } else {
     UnknownKey(out);  // a stray continuation byte, or one UTF-8 never uses
   }
@@ -165,98 +232,89 @@ void KeyDecoder::Csi(std::uint8_t byte, KeyEventSink& out) {
   if (byte == '[' && sequence_length_ == 1) {
     Collect(byte);
     state_ = State::kLinuxFunction;
-  } else if (IsParameterByte(byte) || IsIntermediateByte(byte)) {
+  } else if (IsParameterByte(byte)) {
+    if (csi_intermediate_) return GiveUpBefore(byte, out);  // parameters come before those
+    if (IsPrivateMarker(byte)) report_ = true;  // no key sends one: DA, DECRPM, mouse reports
+    if (byte == ';' || byte == ':') csi_separator_ = true;
+    csi_parameters_ = true;
+    Collect(byte);
+  } else if (IsIntermediateByte(byte)) {
+    csi_intermediate_ = true;
+    report_ = true;  // no key sends one either: ESC[?2026;2$y
     Collect(byte);
   } else if (IsFinalByte(byte)) {
-    Collect(byte);
-    FinishCsi(out);
+    FinishCsi(static_cast<char>(byte), out);
   } else {
-    // A byte that cannot be inside a sequence ends it unfinished; the byte counts on its own.
-    UnknownKey(out);
-    Start(State::kGround);
-    Ground(byte, out);
+    GiveUpBefore(byte, out);
   }
+}
+
+void KeyDecoder::LinuxFunction(std::uint8_t byte, KeyEventSink& out) {
+  if (!IsFinalByte(byte)) return GiveUpBefore(byte, out);
+  Collect(byte);
+  FinishSequence(out);
 }
 
 void KeyDecoder::Ss3(std::uint8_t byte, KeyEventSink& out) {
   if (IsParameterByte(byte)) return;  // a modifier, as in ESC O5A: the key is the same
-  if (IsFinalByte(byte)) {
-    Collect(byte);
-    FinishSequence(out);
-    return;
-  }
-  UnknownKey(out);
-  Start(State::kGround);
-  Ground(byte, out);
+  if (!IsFinalByte(byte)) return GiveUpBefore(byte, out);
+  Collect(byte);
+  FinishSequence(out);
 }
 
-// A complete CSI sequence: "[", parameters and intermediates, a final byte.
-void KeyDecoder::FinishCsi(KeyEventSink& out) {
-  state_ = State::kGround;  // the collected bytes stay in sequence_ for the steps below
-  if (sequence_overflow_) {
-    UnknownKey(out);
-    return;
-  }
-  const std::string_view sequence(sequence_.data(), sequence_length_);
-  const std::string_view parameters = sequence.substr(1, sequence.size() - 2);
-  const char final_byte = sequence.back();
-
-  // Private markers and intermediates appear only in the terminal's reports (DA, DECRPM, mouse),
-  // never in a key's sequence.
-  const bool report = std::any_of(parameters.begin(), parameters.end(), [](char ch) {
-    const auto byte = static_cast<std::uint8_t>(ch);
-    return IsPrivateMarker(byte) || IsIntermediateByte(byte);
-  });
-  if (report) return;
-  const std::string_view first_parameter = parameters.substr(0, parameters.find_first_of(";:"));
-  // A cursor position report, ESC[row;columnR, looks like F3 with a modifier, ESC[1;modR; row 1 is
-  // taken as the key.
-  if (final_byte == 'R' && first_parameter.size() < parameters.size() && first_parameter != "1") {
-    return;
-  }
-
-  // The key without its modifier: ESC[5;5~ is ESC[5~, ESC[1;5A is ESC[A. rxvt ends modified keys
-  // with ^ or @ instead of ~.
-  std::array<char, 16> key{};
-  std::size_t length = 0;
-  key[length++] = '[';
-  if (final_byte == '~' || final_byte == '^' || final_byte == '@') {
-    for (char ch : first_parameter.substr(0, key.size() - 2)) key[length++] = ch;
-    key[length++] = '~';
+void KeyDecoder::String(std::uint8_t byte, KeyEventSink& out) {
+  if (byte == kBel) {
+    Start(State::kGround);
+  } else if (byte == kEsc) {
+    state_ = State::kStringEscape;
+  } else if (IsStringByte(byte)) {
+    report_ = true;  // ESC ] alone may be Alt-]; with text after it, it is the terminal's
   } else {
-    key[length++] = final_byte;
+    GiveUpBefore(byte, out);
   }
-  LookUpKey({key.data(), length}, out);
+}
+
+void KeyDecoder::StringEscape(std::uint8_t byte, KeyEventSink& out) {
+  if (byte == '\\') {
+    Start(State::kGround);  // ESC \ ends the string
+    return;
+  }
+  // No other ESC can be inside the string: the string broke off, and the ESC begins a sequence
+  // of its own.
+  GiveUp(out);
+  Start(State::kEscape);
+  Escape(byte, out);
+}
+
+// A complete CSI sequence: "[", parameters and intermediates (collected), then `final_byte`.
+void KeyDecoder::FinishCsi(char final_byte, KeyEventSink& out) {
+  if (!report_ && !IsReport(final_byte, csi_parameters_, csi_separator_)) {
+    if (sequence_overflow_) {
+      UnknownKey(out);
+    } else {
+      LookUpCsiKey({sequence_.data() + 1, sequence_length_ - 1}, final_byte, out);
+    }
+  }
+  Start(State::kGround);
 }
 
 void KeyDecoder::FinishSequence(KeyEventSink& out) {
-  state_ = State::kGround;
   if (sequence_overflow_) {
     UnknownKey(out);
-    return;
+  } else {
+    LookUpKey({sequence_.data(), sequence_length_}, out);
   }
-  LookUpKey({sequence_.data(), sequence_length_}, out);
+  Start(State::kGround);
 }
 
 void KeyDecoder::Utf8(std::uint8_t byte, KeyEventSink& out) {
-  if ((byte & 0xC0) != 0x80) {
-    // The character broke off: it counts as one unknown key, the byte on its own.
-    UnknownKey(out);
-    Start(State::kGround);
-    Ground(byte, out);
-    return;
+  switch (utf8_.Feed(byte)) {
+    case Utf8Decoder::Step::kMore: return;
+    case Utf8Decoder::Step::kCharacter: CharacterKey(utf8_.Character(), out); break;
+    case Utf8Decoder::Step::kMalformed: UnknownKey(out); break;  // overlong, surrogate, too big
+    case Utf8Decoder::Step::kBrokenOff: return GiveUpBefore(byte, out);  // one key, then the byte
   }
-  code_point_ = (code_point_ << 6) | (byte & 0x3F);
-  if (--utf8_remaining_ > 0) return;
   Start(State::kGround);
-  const bool valid = code_point_ >= utf8_minimum_ && code_point_ <= 0x10FFFF &&
-                     (code_point_ < 0xD800 || code_point_ > 0xDFFF);
-  const int cp437 = valid ? UnicodeToCp437(code_point_) : -1;
-  if (cp437 > 0) {
-    Key(out, static_cast<std::uint8_t>(cp437));
-  } else {
-    UnknownKey(out);
-  }
 }
 
 }  // namespace ansicomic

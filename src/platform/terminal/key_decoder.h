@@ -10,15 +10,28 @@
 // What the decoder gives:
 // - printable ASCII and other control bytes as themselves; 7Fh (Backspace on most terminals) as 8;
 //   00h (Ctrl-Space) as 0 then 3, as the BIOS gives Ctrl-@;
-// - Ctrl-C (03h) as a break request and Ctrl-Z (1Ah) as a suspend request;
+// - Ctrl-C (03h) as a break request and Ctrl-Z (1Ah) as a suspend request, always: no sequence
+//   can hold either byte, so it ends whatever sequence was being read;
 // - key sequences in their CSI, SS3 and Linux console forms, with or without modifier parameters
 //   (ESC[1;5A is Up, as ESC[A is), as 0 then the PC scan code;
 // - a UTF-8 character that code page 437 has as its code page 437 code;
 // - anything else a user can type (Alt with a key, a key without a PC code, a character outside
-//   code page 437, malformed UTF-8) as one key with the scan code kUnknownKeyScanCode, so that it
+//   code page 437, malformed UTF-8) as one key with the scan code ScanCode::kUnknown, so that it
 //   still ends a wait for a key;
-// - nothing at all for the terminal's replies and reports (cursor position, device attributes,
-//   mode reports, control strings): they are not key presses.
+// - nothing at all for the terminal's replies and reports: cursor position (ESC[row;columnR, any
+//   row; xterm's F3 with a modifier, ESC[1;2R, has the same form and is lost), device attributes
+//   and mode reports (ESC[? ..., ESC[> ..., ESC[ ... $y), focus in and out (ESC[I, ESC[O), window
+//   reports (ESC[ ... t), status reports (ESC[ ... n), control strings (DCS, OSC, APC, PM, SOS).
+//   They are not key presses.
+//
+// A sequence that broke off, because a byte came that cannot be part of it, is given up: as one
+// unknown key if it could have been a key, as nothing if it was a report, and the byte then
+// counts on its own.
+//
+// Time: a person cannot type ESC [ and a parameter within 50 ms, nor ESC ] and text; when such a
+// sequence stops short of its end for kSequenceTimeout, it was cut in transit, and the decoder
+// waits for the rest without a timer (Pending() is false). When more bytes come and the sequence
+// is still unfinished at the next silence, it is given up.
 #pragma once
 
 #include <array>
@@ -26,6 +39,9 @@
 #include <cstddef>
 #include <cstdint>
 #include <span>
+
+#include "platform/pc_keys.h"
+#include "platform/utf8_decoder.h"
 
 namespace ansicomic {
 
@@ -35,9 +51,6 @@ struct KeyEvent {
   std::uint8_t code = 0;  // the character code of kKey, the scan code of kExtendedKey
   friend bool operator==(KeyEvent, KeyEvent) = default;
 };
-
-// The scan code of a key the PC keyboard has no code for: ReadKey gives 0, then 0.
-inline constexpr std::uint8_t kUnknownKeyScanCode = 0;
 
 class KeyEventSink {
  public:
@@ -56,11 +69,15 @@ class KeyDecoder {
   void Feed(std::span<const std::uint8_t> bytes, KeyEventSink& out);
   void Feed(std::uint8_t byte, KeyEventSink& out);
 
-  // True while the bytes so far end inside a sequence that later bytes could complete.
-  bool Pending() const { return state_ != State::kGround; }
+  // True while a Timeout() would decide something: the bytes so far end inside a sequence that
+  // later bytes could complete, and it is not one waiting for the rest that was cut in transit.
+  bool Pending() const { return state_ != State::kGround && stall_ != Stall::kWaiting; }
 
-  // No byte came for kSequenceTimeout: a lone Esc is the Esc key, an unfinished sequence one
-  // unknown key.
+  // True when every byte so far has been decided; false inside any unfinished sequence.
+  bool Idle() const { return state_ == State::kGround; }
+
+  // No byte came for kSequenceTimeout: a lone Esc is the Esc key, a sequence cut in transit waits
+  // for its rest, any other unfinished sequence is given up.
   void Timeout(KeyEventSink& out);
 
  private:
@@ -75,13 +92,28 @@ class KeyDecoder {
     kUtf8,           // inside a multi-byte UTF-8 character
   };
 
+  // How an unfinished sequence stands with time.
+  enum class Stall : std::uint8_t {
+    kNone,     // its bytes came together so far
+    kWaiting,  // a silence cut it in transit; no timer until more bytes come
+    kResumed,  // more bytes came after that; the next silence gives it up
+  };
+
   void Ground(std::uint8_t byte, KeyEventSink& out);
   void Escape(std::uint8_t byte, KeyEventSink& out);
   void Csi(std::uint8_t byte, KeyEventSink& out);
+  void LinuxFunction(std::uint8_t byte, KeyEventSink& out);
   void Ss3(std::uint8_t byte, KeyEventSink& out);
+  void String(std::uint8_t byte, KeyEventSink& out);
+  void StringEscape(std::uint8_t byte, KeyEventSink& out);
   void Utf8(std::uint8_t byte, KeyEventSink& out);
-  void FinishCsi(KeyEventSink& out);
+  void FinishCsi(char final_byte, KeyEventSink& out);
   void FinishSequence(KeyEventSink& out);  // looks the collected sequence up in the key table
+  // The sequence so far can no longer be finished: one unknown key unless it was a report.
+  void GiveUp(KeyEventSink& out);
+  // GiveUp, then `byte`, which cannot belong to the sequence, on its own.
+  void GiveUpBefore(std::uint8_t byte, KeyEventSink& out);
+  bool CutInTransit() const;  // more than a person could have typed before the silence
   void Collect(std::uint8_t byte);
   void Start(State state);
 
@@ -89,10 +121,13 @@ class KeyDecoder {
   std::array<char, 16> sequence_{};
   std::size_t sequence_length_ = 0;
   bool sequence_overflow_ = false;
+  bool report_ = false;            // what came so far is a terminal's report, never a key
+  bool csi_parameters_ = false;    // a CSI sequence has parameter bytes
+  bool csi_separator_ = false;     // ... among them ';' or ':', so more than one
+  bool csi_intermediate_ = false;  // ... and an intermediate, after which no parameter may come
+  Stall stall_ = Stall::kNone;
 
-  char32_t code_point_ = 0;
-  int utf8_remaining_ = 0;
-  char32_t utf8_minimum_ = 0;  // the smallest code point of this length; less is an overlong form
+  Utf8Decoder utf8_;
 
   State state_ = State::kGround;
 };

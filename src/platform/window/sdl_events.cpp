@@ -2,6 +2,8 @@
 
 #include <string_view>
 
+#include "platform/pc_keys.h"
+#include "platform/utf8_decoder.h"
 #include "video/cp437.h"
 
 namespace ansicomic {
@@ -9,8 +11,8 @@ namespace ansicomic {
 namespace {
 
 constexpr WindowInput Key(std::uint8_t code) { return {WindowInputKind::kKey, code}; }
-constexpr WindowInput Extended(std::uint8_t scan_code) {
-  return {WindowInputKind::kExtendedKey, scan_code};
+constexpr WindowInput Extended(ScanCode scan_code) {
+  return {WindowInputKind::kExtendedKey, Code(scan_code)};
 }
 
 enum class NumLock : std::uint8_t { kAny, kOff };
@@ -28,38 +30,38 @@ constexpr KeyBinding kKeyTable[] = {
     {SDLK_ESCAPE, Key(27)},
     {SDLK_BACKSPACE, Key(8)},
     {SDLK_TAB, Key(9)},
-    {SDLK_UP, Extended(72)},
-    {SDLK_DOWN, Extended(80)},
-    {SDLK_LEFT, Extended(75)},
-    {SDLK_RIGHT, Extended(77)},
-    {SDLK_HOME, Extended(71)},
-    {SDLK_END, Extended(79)},
-    {SDLK_PAGEUP, Extended(73)},
-    {SDLK_PAGEDOWN, Extended(81)},
-    {SDLK_INSERT, Extended(82)},
-    {SDLK_DELETE, Extended(83)},
-    {SDLK_F1, Extended(59)},
-    {SDLK_F2, Extended(60)},
-    {SDLK_F3, Extended(61)},
-    {SDLK_F4, Extended(62)},
-    {SDLK_F5, Extended(63)},
-    {SDLK_F6, Extended(64)},
-    {SDLK_F7, Extended(65)},
-    {SDLK_F8, Extended(66)},
-    {SDLK_F9, Extended(67)},
-    {SDLK_F10, Extended(68)},
-    {SDLK_F11, Extended(133)},
-    {SDLK_F12, Extended(134)},
-    {SDLK_KP_8, Extended(72), NumLock::kOff},
-    {SDLK_KP_2, Extended(80), NumLock::kOff},
-    {SDLK_KP_4, Extended(75), NumLock::kOff},
-    {SDLK_KP_6, Extended(77), NumLock::kOff},
-    {SDLK_KP_7, Extended(71), NumLock::kOff},
-    {SDLK_KP_1, Extended(79), NumLock::kOff},
-    {SDLK_KP_9, Extended(73), NumLock::kOff},
-    {SDLK_KP_3, Extended(81), NumLock::kOff},
-    {SDLK_KP_0, Extended(82), NumLock::kOff},
-    {SDLK_KP_PERIOD, Extended(83), NumLock::kOff},
+    {SDLK_UP, Extended(ScanCode::kUp)},
+    {SDLK_DOWN, Extended(ScanCode::kDown)},
+    {SDLK_LEFT, Extended(ScanCode::kLeft)},
+    {SDLK_RIGHT, Extended(ScanCode::kRight)},
+    {SDLK_HOME, Extended(ScanCode::kHome)},
+    {SDLK_END, Extended(ScanCode::kEnd)},
+    {SDLK_PAGEUP, Extended(ScanCode::kPageUp)},
+    {SDLK_PAGEDOWN, Extended(ScanCode::kPageDown)},
+    {SDLK_INSERT, Extended(ScanCode::kInsert)},
+    {SDLK_DELETE, Extended(ScanCode::kDelete)},
+    {SDLK_F1, Extended(ScanCode::kF1)},
+    {SDLK_F2, Extended(ScanCode::kF2)},
+    {SDLK_F3, Extended(ScanCode::kF3)},
+    {SDLK_F4, Extended(ScanCode::kF4)},
+    {SDLK_F5, Extended(ScanCode::kF5)},
+    {SDLK_F6, Extended(ScanCode::kF6)},
+    {SDLK_F7, Extended(ScanCode::kF7)},
+    {SDLK_F8, Extended(ScanCode::kF8)},
+    {SDLK_F9, Extended(ScanCode::kF9)},
+    {SDLK_F10, Extended(ScanCode::kF10)},
+    {SDLK_F11, Extended(ScanCode::kF11)},
+    {SDLK_F12, Extended(ScanCode::kF12)},
+    {SDLK_KP_8, Extended(ScanCode::kUp), NumLock::kOff},
+    {SDLK_KP_2, Extended(ScanCode::kDown), NumLock::kOff},
+    {SDLK_KP_4, Extended(ScanCode::kLeft), NumLock::kOff},
+    {SDLK_KP_6, Extended(ScanCode::kRight), NumLock::kOff},
+    {SDLK_KP_7, Extended(ScanCode::kHome), NumLock::kOff},
+    {SDLK_KP_1, Extended(ScanCode::kEnd), NumLock::kOff},
+    {SDLK_KP_9, Extended(ScanCode::kPageUp), NumLock::kOff},
+    {SDLK_KP_3, Extended(ScanCode::kPageDown), NumLock::kOff},
+    {SDLK_KP_0, Extended(ScanCode::kInsert), NumLock::kOff},
+    {SDLK_KP_PERIOD, Extended(ScanCode::kDelete), NumLock::kOff},
 };
 
 bool IsEnter(SDL_Keycode key) { return key == SDLK_RETURN || key == SDLK_KP_ENTER; }
@@ -91,33 +93,11 @@ void DecodeKeyDown(const SDL_Keysym& keysym, WindowInputs& inputs) {
   }
 }
 
-// Reads one UTF-8 character from the front of `text`; returns U+FFFD for a malformed one.
-char32_t TakeUtf8(std::string_view& text) {
-  const auto lead = static_cast<unsigned char>(text.front());
-  const int extra = lead < 0x80 ? 0 : lead >= 0xF0 ? 3 : lead >= 0xE0 ? 2 : lead >= 0xC0 ? 1 : -1;
-  if (extra < 0 || text.size() < static_cast<std::size_t>(extra) + 1) {
-    text.remove_prefix(1);
-    return 0xFFFD;
-  }
-  char32_t value = lead & (0x7F >> extra);
-  for (int i = 1; i <= extra; ++i) {
-    const auto next = static_cast<unsigned char>(text[static_cast<std::size_t>(i)]);
-    if ((next & 0xC0) != 0x80) {
-      text.remove_prefix(static_cast<std::size_t>(i));
-      return 0xFFFD;
-    }
-    value = (value << 6) | (next & 0x3F);
-  }
-  text.remove_prefix(static_cast<std::size_t>(extra) + 1);
-  return value;
-}
-
-void DecodeText(const char* text_bytes, WindowInputs& inputs) {
-  std::string_view text(text_bytes);
-  while (!text.empty()) {
-    const int code = UnicodeToCp437(TakeUtf8(text));
+void DecodeText(const char* text, WindowInputs& inputs) {
+  DecodeUtf8(text, [&](char32_t character) {
+    const int code = UnicodeToCp437(character);  // U+FFFD for malformed text: none
     if (code > 0) inputs.Add(Key(static_cast<std::uint8_t>(code)));
-  }
+  });
 }
 
 void DecodeWindowEvent(const SDL_WindowEvent& event, WindowInputs& inputs) {
