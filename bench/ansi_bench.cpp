@@ -1,14 +1,20 @@
 // AnsiFeed throughput in bytes fed per second, on two screens drawn as the page drawing draws
-// them: every byte through AnsiFeed, and the console's own line end after each line below 80
-// bytes.
+// them: each line through AnsiFeed, and the console's own line end after each line below 80
+// bytes. The "ByteByByte" variants make one AnsiFeed call per byte instead, to the same effect.
 //
 // - Page: a screen in the shape of the show's pages: lines below 80 bytes that never wrap, mostly
 //   line art and text, the SGR parameters 0, 1, 33, 37 and 1;34, cursor-forward gaps, leading
 //   tabs. About one byte in six belongs to an escape sequence.
 // - ColourDense: art that changes colour every six cells, about half of its bytes in sequences;
 //   the parser and the SGR command dominate here.
+// - ClrScr: the console's clear of the full-screen window (every page starts with one) and of a
+//   window narrower than the screen, as ESC[2J and form feed meet it.
+//
+// The "/iterations:" variants run a fixed number of times, for instruction counts under
+// callgrind (docs/performance.md has the command).
 #include <benchmark/benchmark.h>
 
+#include <span>
 #include <string>
 #include <vector>
 
@@ -66,7 +72,9 @@ std::vector<std::string> ColourDensePage() {
   return lines;
 }
 
-void FeedPage(benchmark::State& state, const std::vector<std::string>& lines) {
+enum class Feeding { kLines, kByteByByte };
+
+void FeedPage(benchmark::State& state, const std::vector<std::string>& lines, Feeding feeding) {
   MemoryPlatform platform;
   ConsoleInit(platform, BlankDisplay());
   AnsiReset();
@@ -76,7 +84,11 @@ void FeedPage(benchmark::State& state, const std::vector<std::string>& lines) {
   for (auto _ : state) {
     GotoXY(1, 1);
     for (std::size_t n = 0; n < lines.size(); ++n) {
-      for (char ch : lines[n]) AnsiFeed(static_cast<std::uint8_t>(ch));
+      if (feeding == Feeding::kLines)
+        AnsiFeed(
+            std::span(reinterpret_cast<const std::uint8_t*>(lines[n].data()), lines[n].size()));
+      else
+        for (char ch : lines[n]) AnsiFeed(static_cast<std::uint8_t>(ch));
       if (n + 1 < lines.size() && lines[n].size() < kLineEndBelowBytes) WriteLine();
     }
     benchmark::DoNotOptimize(ConsoleDisplay().cells.data());
@@ -85,10 +97,42 @@ void FeedPage(benchmark::State& state, const std::vector<std::string>& lines) {
   state.counters["page_bytes"] = static_cast<double>(page_bytes);
 }
 
-void BM_AnsiFeedPage(benchmark::State& state) { FeedPage(state, ShowLikePage()); }
-void BM_AnsiFeedColourDense(benchmark::State& state) { FeedPage(state, ColourDensePage()); }
+void BM_AnsiFeedPage(benchmark::State& state) { FeedPage(state, ShowLikePage(), Feeding::kLines); }
+void BM_AnsiFeedColourDense(benchmark::State& state) {
+  FeedPage(state, ColourDensePage(), Feeding::kLines);
+}
+void BM_AnsiFeedPageByteByByte(benchmark::State& state) {
+  FeedPage(state, ShowLikePage(), Feeding::kByteByByte);
+}
+void BM_AnsiFeedColourDenseByteByByte(benchmark::State& state) {
+  FeedPage(state, ColourDensePage(), Feeding::kByteByByte);
+}
 BENCHMARK(BM_AnsiFeedPage);
 BENCHMARK(BM_AnsiFeedColourDense);
+BENCHMARK(BM_AnsiFeedPageByteByByte);
+BENCHMARK(BM_AnsiFeedColourDenseByteByByte);
+BENCHMARK(BM_AnsiFeedPage)->Iterations(2000);
+BENCHMARK(BM_AnsiFeedColourDense)->Iterations(2000);
+BENCHMARK(BM_AnsiFeedPageByteByByte)->Iterations(2000);
+BENCHMARK(BM_AnsiFeedColourDenseByteByByte)->Iterations(2000);
+
+void ClearWindow(benchmark::State& state, std::uint8_t left, std::uint8_t right) {
+  MemoryPlatform platform;
+  ConsoleInit(platform, BlankDisplay());
+  Window(left, 1, right, 25);
+  std::uint8_t attr = 0;
+  for (auto _ : state) {
+    TextAttr = ++attr;  // a different fill each time, so no clear is a repeat of the last
+    ClrScr();
+    benchmark::DoNotOptimize(ConsoleDisplay().cells.data());
+  }
+  state.SetItemsProcessed(state.iterations() * (right - left + 1) * 25);
+}
+
+void BM_ClrScrFullScreen(benchmark::State& state) { ClearWindow(state, 1, 80); }
+void BM_ClrScrNarrowWindow(benchmark::State& state) { ClearWindow(state, 11, 70); }
+BENCHMARK(BM_ClrScrFullScreen);
+BENCHMARK(BM_ClrScrNarrowWindow);
 
 }  // namespace
 }  // namespace ansicomic

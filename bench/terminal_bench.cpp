@@ -128,17 +128,13 @@ class FullRepaint {
         const Cell cell = frame.At(column, row);
         const CellColours colours = ComposeCell(cell, frame.dac, true);
         sequences::AppendColourSequence(out_, ColourMode::kTrueColour, true,
-                                        Packed(colours.foreground), true,
-                                        Packed(colours.background));
+                                        PackRgb(colours.foreground), true,
+                                        PackRgb(colours.background));
         out_.Append(Cp437ToUtf8(colours.glyph_visible ? cell.ch : ' '));
       }
     }
     benchmark::DoNotOptimize(out_.View().data());
     return out_.Size();
-  }
-
-  static std::uint32_t Packed(Rgb8 colour) {
-    return (std::uint32_t{colour.red} << 16) | (std::uint32_t{colour.green} << 8) | colour.blue;
   }
 
  private:
@@ -185,8 +181,8 @@ class Ncurses {
       for (int column = 0; column < kScreenColumns; ++column) {
         const Cell cell = frame.At(column + 1, row + 1);
         const CellColours colours = ComposeCell(cell, frame.dac, true);
-        int foreground = static_cast<int>(FullRepaint::Packed(colours.foreground));
-        const int background = static_cast<int>(FullRepaint::Packed(colours.background));
+        int foreground = static_cast<int>(PackRgb(colours.foreground));
+        const int background = static_cast<int>(PackRgb(colours.background));
         const char32_t unicode = Cp437ToUnicode(cell.ch);
         const bool glyph_shows =
             colours.glyph_visible && unicode != U' ' && foreground != background;

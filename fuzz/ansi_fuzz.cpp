@@ -3,12 +3,16 @@
 // come, so most of them are ignored as the console ignores them); the rest is fed to AnsiFeed
 // one byte at a time. After every byte, what must always hold is checked: the cursor inside the
 // window, a pending sequence of the three allowed shapes and at most 50 bytes, colour values
-// that bold, blink and the exchange can make, a saved position on the screen, and no tone left
-// sounding by a bell. A bell's delay passes on the virtual clock, so it costs nothing.
+// that bold, blink and the exchange can make, a saved position on the screen, the interpreter's
+// derived fields in step with its state, and no tone left sounding by a bell. The same bytes fed
+// in spans must come to the same screen and state. A bell's delay passes
+// on the virtual clock, so it costs nothing.
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <span>
 
 #include "ansi/ansi.h"
 #include "console/console.h"
@@ -31,14 +35,34 @@ bool IsParameterByte(std::uint8_t ch) { return (ch >= '0' && ch <= '9') || ch ==
 
 // Empty, ESC alone, or ESC[ and at most 48 digits and semicolons.
 bool PendingSequenceWellFormed() {
-  const std::size_t size = EscBuffer.size();
+  const std::size_t size = Ansi.EscBuffer.size();
   if (size == 0) return true;
-  if (EscBuffer[0] != 27) return false;
+  if (Ansi.EscBuffer[0] != 27) return false;
   if (size == 1) return true;
-  if (EscBuffer[1] != '[' || size > kMaxSequenceBytes) return false;
+  if (Ansi.EscBuffer[1] != '[' || size > kMaxSequenceBytes) return false;
   for (std::size_t i = 2; i < size; ++i)
-    if (!IsParameterByte(EscBuffer[i])) return false;
+    if (!IsParameterByte(Ansi.EscBuffer[i])) return false;
   return true;
+}
+
+// The fields the interpreter derives agree with what they are derived from: the phase with the
+// buffer's shape, the digit mark with the last digit held, and the cached attribute with what
+// the console's own TextColor and TextBackground make of the two colours.
+bool DerivedStateInStep() {
+  const std::size_t size = Ansi.EscBuffer.size();
+  const AnsiPhase phase = size == 0   ? AnsiPhase::kIdle
+                          : size == 1 ? AnsiPhase::kEscape
+                                      : AnsiPhase::kSequence;
+  std::size_t digits_end = 0;
+  for (std::size_t i = 0; i < size; ++i)
+    if (Ansi.EscBuffer[i] >= '0' && Ansi.EscBuffer[i] <= '9') digits_end = i + 1;
+  if (Ansi.Phase != phase || Ansi.DigitsEnd != digits_end || Ansi.ParamStart != 2) return false;
+  const std::uint8_t saved = TextAttr;
+  TextColor(static_cast<std::uint8_t>(Ansi.FgColor & 0xFF));
+  TextBackground(static_cast<std::uint8_t>(Ansi.BgColor & 0xFF));
+  const bool attr_in_step = TextAttr == Ansi.EmitAttr;
+  TextAttr = saved;
+  return attr_in_step;
 }
 
 bool InRange(int value, int low, int high) { return value >= low && value <= high; }
@@ -53,32 +77,67 @@ void CheckInvariants(const MemoryPlatform& platform) {
               InRange(display.cursor_row, window.top, window.bottom),
           "cursor inside the window");
   Require(PendingSequenceWellFormed(), "pending sequence well formed");
-  Require(InRange(FgColor, 0, 31) && InRange(BgColor, 0, 31), "colours within 0-31");
-  Require((SavedRow == -1 && SavedCol == -1) ||
-              (InRange(SavedRow, 1, kScreenRows) && InRange(SavedCol, 1, kScreenColumns)),
+  Require(DerivedStateInStep(), "derived interpreter state in step");
+  Require(InRange(Ansi.FgColor, 0, 31) && InRange(Ansi.BgColor, 0, 31), "colours within 0-31");
+  Require((Ansi.SavedRow == -1 && Ansi.SavedCol == -1) ||
+              (InRange(Ansi.SavedRow, 1, kScreenRows) && InRange(Ansi.SavedCol, 1, kScreenColumns)),
           "saved position nothing or on the screen");
   Require(platform.CurrentToneHz() == 0, "no tone left sounding");
 }
 
-}  // namespace
-
-extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-  if (size < kSetupBytes) return 0;
+void StartFrom(const std::uint8_t* data, MemoryPlatform& platform) {
   Frame display = BlankDisplay();
   display.cursor_column = 1 + data[0] % kScreenColumns;
   display.cursor_row = 1 + data[1] % kScreenRows;
   display.At(display.cursor_column, display.cursor_row).attr = data[2];  // gives TextAttr
-
-  MemoryPlatform platform;
   ConsoleInit(platform, display);
   AnsiReset();
   Window(data[3], data[4], data[5], data[6]);
   GotoXY(data[7], data[8]);
-  CheckInvariants(platform);
+}
 
-  for (std::size_t i = kSetupBytes; i < size; ++i) {
-    AnsiFeed(data[i]);
+struct Outcome {
+  Frame display;
+  WindowRect window;
+  std::uint8_t text_attr = 0;
+  AnsiState ansi;
+  PlatformTime now{0};
+  long long tones = 0;
+};
+
+Outcome OutcomeOf(MemoryPlatform& platform) {
+  return {ConsoleDisplay(), CurrentWindow(), TextAttr, Ansi, platform.Now(), platform.ToneCount()};
+}
+
+bool SameOutcome(const Outcome& a, const Outcome& b) {
+  return a.display == b.display && a.window.left == b.window.left && a.window.top == b.window.top &&
+         a.window.right == b.window.right && a.window.bottom == b.window.bottom &&
+         a.text_attr == b.text_attr && a.ansi == b.ansi && a.now == b.now && a.tones == b.tones;
+}
+
+}  // namespace
+
+// The bytes are fed one call each, with the invariants checked after every one; then again from
+// the same start in spans (of a length the input's size chooses), which must come to the same.
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+  if (size < kSetupBytes) return 0;
+  Outcome byte_by_byte;
+  {
+    MemoryPlatform platform;
+    StartFrom(data, platform);
     CheckInvariants(platform);
+    for (std::size_t i = kSetupBytes; i < size; ++i) {
+      AnsiFeed(data[i]);
+      CheckInvariants(platform);
+    }
+    byte_by_byte = OutcomeOf(platform);
   }
+  MemoryPlatform platform;
+  StartFrom(data, platform);
+  const std::size_t span = 1 + size % 23;
+  for (std::size_t i = kSetupBytes; i < size; i += span)
+    AnsiFeed(std::span(data + i, std::min(span, size - i)));
+  CheckInvariants(platform);
+  Require(SameOutcome(OutcomeOf(platform), byte_by_byte), "spans fed as each byte is");
   return 0;
 }

@@ -1,9 +1,11 @@
 // The interpreter on the memory console: byte streams in, screen, cursor and colour state out.
 // ESC is written "\033" (an octal escape stops after three digits, so it never eats the
 // parameter digits behind it, as "\x1b" followed by a hex digit would).
+#include <span>
 #include <string>
 #include <string_view>
 #include <utility>
+#include <vector>
 
 #include "console_fixture.h"
 
@@ -55,7 +57,7 @@ TEST_F(AnsiTest, CursorCommandsMoveOrAreIgnored) {
     Feed(c.bytes);
     EXPECT_EQ(Cursor(), c.cursor);
     EXPECT_EQ(ChangedCells(), 0);
-    EXPECT_TRUE(EscBuffer.empty());
+    EXPECT_TRUE(Ansi.EscBuffer.empty());
   }
 }
 
@@ -97,7 +99,7 @@ TEST_F(AnsiTest, RejectedSequencesAreShownAsText) {
               Printable(c.text));
     EXPECT_EQ(ChangedCells(), static_cast<int>(c.text.size()));
     EXPECT_EQ(Cursor(), c.cursor);
-    EXPECT_TRUE(EscBuffer.empty());
+    EXPECT_TRUE(Ansi.EscBuffer.empty());
   }
 }
 
@@ -129,24 +131,24 @@ TEST_F(AnsiTest, SequenceOfFiftyBytesIsTheLongestPerformed) {
   Start(1, 1);
   const std::string held = "\033[" + params + "1";  // 49 parameter bytes: 51 held
   Feed(held);
-  EXPECT_TRUE(EscBuffer.empty());
+  EXPECT_TRUE(Ansi.EscBuffer.empty());
   EXPECT_EQ(RowText(1, 1, 51), held);
   Feed("m");  // now an ordinary character
   EXPECT_EQ(RowText(1, 1, 53), held + "m ");
   EXPECT_EQ(Cursor(), Position(53, 1));
   EXPECT_EQ(At(52, 1).attr, 0x07);
-  EXPECT_FALSE(BoldOn);
+  EXPECT_FALSE(Ansi.BoldOn);
 }
 
 TEST_F(AnsiTest, SequenceSpansCallsAndTheCallerOwnLineEnd) {
   Feed("\033[3");
-  EXPECT_EQ(EscBuffer.view(), "\033[3");
+  EXPECT_EQ(Ansi.EscBuffer.view(), "\033[3");
   EXPECT_TRUE(RowBlank(1));
   EXPECT_EQ(Cursor(), Position(1, 1));
 
   WriteLine();  // the page's own line end, straight to the console
   Feed("3mx");
-  EXPECT_TRUE(EscBuffer.empty());
+  EXPECT_TRUE(Ansi.EscBuffer.empty());
   EXPECT_EQ(At(1, 2).ch, 'x');
   EXPECT_EQ(At(1, 2).attr, 0x06);  // ESC[33m: brown
   EXPECT_TRUE(RowBlank(1));
@@ -197,8 +199,8 @@ TEST_F(AnsiTest, GraphicRenditionColoursTheNextCharacter) {
     Start(1, 1);
     Feed(c.bytes);
     EXPECT_EQ(LastDrawnAttr(), c.attr);
-    EXPECT_EQ(FgColor, c.fg);
-    EXPECT_EQ(BgColor, c.bg);
+    EXPECT_EQ(Ansi.FgColor, c.fg);
+    EXPECT_EQ(Ansi.BgColor, c.bg);
   }
 }
 
@@ -223,7 +225,7 @@ TEST_F(AnsiTest, LongParameterInGraphicRenditionKeepsEarlierParameters) {
   Feed("\033[1;200m");
   EXPECT_EQ(Printable(RowText(1, 1, 6)), Printable("\033[200m"));
   for (int column = 1; column <= 6; ++column) EXPECT_EQ(At(column, 1).attr, 0x0F) << column;
-  EXPECT_TRUE(BoldOn);
+  EXPECT_TRUE(Ansi.BoldOn);
   Feed("x");
   EXPECT_EQ(At(7, 1).attr, 0x0F);
 }
@@ -396,11 +398,87 @@ TEST_F(AnsiTest, SavedPositionServesOneRestore) {
 TEST_F(AnsiTest, SaveIgnoresItsParameters) {
   Start(7, 3);
   Feed("\033[1;2s");
-  EXPECT_EQ(SavedRow, 3);
-  EXPECT_EQ(SavedCol, 7);
+  EXPECT_EQ(Ansi.SavedRow, 3);
+  EXPECT_EQ(Ansi.SavedCol, 7);
   Feed("\033[H\033[1;2u");
   EXPECT_EQ(Cursor(), Position(7, 3));
   EXPECT_TRUE(RowBlank(3));
+}
+
+// AnsiFeed on a span, as the page presenter feeds its lines, must do exactly what one AnsiFeed
+// per byte does, wherever the stream is cut: runs of characters and of parameter bytes are
+// handled together there, and cuts fall inside them and inside sequences.
+struct FeedOutcome {
+  Frame display;
+  std::uint8_t text_attr = 0;
+  AnsiState ansi;
+  int exit_code = 0;
+  long long now_ms = 0;
+  friend bool operator==(const FeedOutcome&, const FeedOutcome&) = default;
+};
+
+TEST_F(AnsiTest, FeedingASpanIsFeedingEachByte) {
+  struct Case {
+    const char* what;
+    std::string bytes;
+    Position start;
+    bool narrow_window = false;  // columns 11-30 of rows 6-15
+    bool break_pending = false;
+  };
+  const Case kCases[] = {
+      {"text wraps at the right edge and scrolls at the bottom",
+       "abcdefghij\033[1mklmnopqrst" + std::string(90, 'x'),
+       {75, 24}},
+      {"pending colours meet runs of text", "\033[1;33mab\033[7mcd\033[0mef\033[5mgh", {1, 1}},
+      {"control bytes among the text", "ab\tc\bd\re\nf\vg\x0ch\ai\x01j", {20, 10}},
+      {"rejected sequences and a second ESC", "\033\033x\033[[y\033[1;2z\033[5;5hq", {1, 3}},
+      {"a parameter of three digits", "\033[1;200mab\033[5;100Hcd\033[100;5He", {10, 5}},
+      {"49 parameter bytes overflow, 48 do not",
+       "\033[" + std::string(49, '1') + "mz\033[" + std::string(48, ';') + "my",
+       {1, 1}},
+      {"cursor, erase and save commands",
+       "ab\033[3A\033[s\033[20;30Hc\033[u\033[0Jd\033[K",
+       {40, 12}},
+      {"a narrow window", "\033[33m" + std::string(70, 'w') + "\033[2Jv", {15, 3}, true},
+      {"a break request at the next character", "\033[1mabc", {1, 1}, false, true},
+  };
+  auto run = [this](const Case& c, const std::vector<std::size_t>& cuts) {
+    Start(c.start.first, c.start.second, FilledDisplay(kFillChar, 0x07));
+    if (c.narrow_window) Window(11, 6, 30, 15);
+    console_state::break_requested = c.break_pending;
+    const auto* bytes = reinterpret_cast<const std::uint8_t*>(c.bytes.data());
+    FeedOutcome outcome;
+    outcome.exit_code = RunProgram([&] {
+      if (cuts.empty()) {
+        for (std::size_t i = 0; i < c.bytes.size(); ++i) AnsiFeed(bytes[i]);
+        return;
+      }
+      std::size_t from = 0;
+      for (std::size_t to : cuts) {
+        AnsiFeed(std::span(bytes + from, to - from));
+        from = to;
+      }
+    });
+    outcome.display = ConsoleDisplay();
+    outcome.text_attr = TextAttr;
+    outcome.ansi = Ansi;
+    outcome.now_ms = NowMs();
+    return outcome;
+  };
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(c.what);
+    const FeedOutcome byte_by_byte = run(c, {});
+    const std::size_t size = c.bytes.size();
+    EXPECT_TRUE(run(c, {size}) == byte_by_byte) << "in one span";
+    for (std::size_t cut = 1; cut < size; ++cut)
+      EXPECT_TRUE(run(c, {cut, size}) == byte_by_byte) << "cut after byte " << cut;
+    for (std::size_t step = 2; step <= 7; ++step) {
+      std::vector<std::size_t> cuts;
+      for (std::size_t to = step; to < size; to += step) cuts.push_back(to);
+      cuts.push_back(size);
+      EXPECT_TRUE(run(c, cuts) == byte_by_byte) << "spans of " << step << " bytes";
+    }
+  }
 }
 
 TEST_F(AnsiTest, ResetForgetsColoursSavedPositionAndPendingSequence) {

@@ -91,6 +91,27 @@ TEST_F(ConsoleTest, ClrScrInALowerWindowBlanksOnlyItsRows) {
   EXPECT_EQ(ScreenCursor(), Position(1, 10));
 }
 
+TEST_F(ConsoleTest, ClrScrInANarrowWindowBlanksOnlyItsCells) {
+  Start(40, 3, LetteredDisplay());
+  Window(11, 6, 30, 15);
+  TextAttr = 0x1F;
+  ClrScr();
+  for (int row = 1; row <= 25; ++row) {
+    SCOPED_TRACE(row);
+    if (row < 6 || row > 15) {
+      EXPECT_EQ(RowText(row), Letters(row));
+      continue;
+    }
+    EXPECT_EQ(RowText(row, 1, 10), Letters(row, 10));
+    EXPECT_TRUE(RowBlank(row, 11, 30));
+    EXPECT_EQ(At(11, row).attr, 0x1F);
+    EXPECT_EQ(At(30, row).attr, 0x1F);
+    EXPECT_EQ(RowText(row, 31, 80), Letters(row, 50));
+  }
+  EXPECT_EQ(Cursor(), Position(1, 1));
+  EXPECT_EQ(ScreenCursor(), Position(11, 6));
+}
+
 TEST_F(ConsoleTest, TextWrapsAndScrollsInsideTheWindow) {
   Start(1, 1, LetteredDisplay());
   Window(11, 6, 20, 8);  // 10 columns, 3 rows

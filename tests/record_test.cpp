@@ -232,8 +232,7 @@ std::vector<std::uint32_t> ReadPng(const std::string& path) {
   if (!read || !right_size) return {};
   std::vector<std::uint32_t> pixels(rgb.size() / 3);
   for (std::size_t i = 0; i < pixels.size(); ++i)
-    pixels[i] =
-        (std::uint32_t{rgb[3 * i]} << 16) | (std::uint32_t{rgb[3 * i + 1]} << 8) | rgb[3 * i + 2];
+    pixels[i] = PackRgb(Rgb8{rgb[3 * i], rgb[3 * i + 1], rgb[3 * i + 2]});
   return pixels;
 }
 

@@ -27,6 +27,7 @@
 #include "platform/memory/memory_platform.h"
 #include "platform/window/window_platform.h"
 #include "show/script.h"
+#include "video/colour.h"
 #include "video/dac.h"
 
 // Last: Xlib's macros (None, Bool, Status ...) would clash with the headers above.
@@ -172,8 +173,7 @@ std::vector<std::uint32_t> ReadPng(const std::string& path, int& width, int& hei
   height = static_cast<int>(image.height);
   std::vector<std::uint32_t> pixels(rgb.size() / 3);
   for (std::size_t i = 0; i < pixels.size(); ++i)
-    pixels[i] =
-        (std::uint32_t{rgb[3 * i]} << 16) | (std::uint32_t{rgb[3 * i + 1]} << 8) | rgb[3 * i + 2];
+    pixels[i] = PackRgb(Rgb8{rgb[3 * i], rgb[3 * i + 1], rgb[3 * i + 2]});
   return pixels;
 }
 

@@ -1,52 +1,82 @@
 // The escape-sequence parser and its commands.
 //
-// States, held in EscBuffer: Idle (empty), Escape (ESC) and Sequence (ESC[ plus parameter bytes).
-// A byte that cannot continue a sequence shows the sequence so far, and that byte, as text.
-// Positions in the comments count from 1 as the buffer does: ESC is 1, '[' is 2, parameters
-// start at 3 (index 2 in the code).
+// Phases (AnsiPhase), each matching what EscBuffer holds: Idle (empty), Escape (ESC) and
+// Sequence (ESC[ plus parameter bytes). A byte that cannot continue a sequence shows the
+// sequence so far, and that byte, as text. Positions in the comments count from 1 as the buffer
+// does: ESC is 1, '[' is 2, parameters start at 3 (index 2 in the code).
+//
+// A command reads its parameters left to right, each read taking one parameter and at most one
+// ';' behind it. The bytes read are not shifted out of EscBuffer: Ansi.ParamStart marks where
+// the unread ones begin, and the buffer is emptied when the command ends.
+#include <algorithm>
 #include <array>
+#include <span>
 #include <string_view>
 
 #include "ansi/ansi.h"
+#include "ansi/state.h"
 #include "console/console.h"
 
 namespace ansicomic {
 
 namespace {
 
-constexpr std::uint8_t kEsc = 27;
-constexpr std::size_t kFirstParam = 2;  // index of position 3
+constexpr std::uint8_t kFirstParam = 2;  // index of position 3
 
 // The bytes that may follow ESC[ without ending the sequence as text: parameter bytes (digits
 // and ';') and the command letters. Case matters.
+constexpr std::string_view kCommandLetters = "ABCDHJKfmsu";
+constexpr std::array<bool, 256> kIsCommandLetter = [] {
+  std::array<bool, 256> table{};
+  for (char letter : kCommandLetters) table[static_cast<std::uint8_t>(letter)] = true;
+  return table;
+}();
 constexpr bool IsDigit(std::uint8_t ch) { return ch >= '0' && ch <= '9'; }
 constexpr bool IsParameterByte(std::uint8_t ch) { return IsDigit(ch) || ch == ';'; }
-constexpr bool IsCommandLetter(std::uint8_t ch) {
-  constexpr std::string_view kLetters = "ABCDHJKfmsu";
-  return kLetters.find(static_cast<char>(ch)) != std::string_view::npos;
-}
+constexpr bool IsCommandLetter(std::uint8_t ch) { return kIsCommandLetter[ch]; }
+// The bytes that AnsiFeed with no sequence pending gives straight to AnsiEmit and that draw a
+// glyph there (the control bytes 0 to 13 act, or may).
+constexpr bool IsPlainCharacter(std::uint8_t ch) { return ch > 13 && ch != kAnsiEscape; }
 
 // SGR colour parameters 30-37 / 40-47 in ANSI order, as PC colour numbers.
 constexpr std::array<std::int16_t, 8> kAnsiToPcColour = {0, 4, 2, 6, 1, 5, 3, 7};
+
+void ClearSequence() {
+  Ansi.EscBuffer.clear();
+  Ansi.Phase = AnsiPhase::kIdle;
+  Ansi.ParamStart = kFirstParam;
+  Ansi.DigitsEnd = 0;
+}
 
 // Shows the held sequence as text, then `next` (the byte that ended it), and leaves the parser
 // idle. The held bytes are emitted straight from EscBuffer: AnsiEmit never looks at it, and a
 // copy of 256 bytes would cost every caller a large stack frame. Rare, so kept out of line.
 [[gnu::noinline]] void ShowHeldAsText() {
-  AnsiEmitLiteral(EscBuffer);
-  EscBuffer.clear();
+  AnsiEmitLiteral(Ansi.EscBuffer);
+  ClearSequence();
 }
 [[gnu::noinline]] void ShowHeldAsText(std::uint8_t next) {
-  AnsiEmitLiteral(EscBuffer);
+  AnsiEmitLiteral(Ansi.EscBuffer);
   AnsiEmit(next);
-  EscBuffer.clear();
+  ClearSequence();
+}
+
+// What is left of the sequence while a command reads it: ESC, '[' and the unread parameter
+// bytes, then the command letter.
+[[gnu::noinline]] void ShowUnreadAsText(std::uint8_t cmd) {
+  const ShortString& held = Ansi.EscBuffer;
+  AnsiEmit(held[0]);
+  AnsiEmit(held[1]);
+  for (std::size_t i = Ansi.ParamStart; i < held.size(); ++i) AnsiEmit(held[i]);
+  AnsiEmit(cmd);
+  ClearSequence();
 }
 
 std::uint8_t Byte(int value) { return static_cast<std::uint8_t>(value); }
 
-std::int16_t ParamOrOne(std::uint8_t cmd) {
-  const std::int16_t n = AnsiNextParam(cmd);
-  return n == -1 ? std::int16_t{1} : n;
+int ParamOrOne(std::uint8_t cmd) {
+  const int n = AnsiNextParam(cmd);
+  return n == -1 ? 1 : n;
 }
 
 void CursorUp() {
@@ -56,12 +86,12 @@ void CursorUp() {
 
 void CursorDown() {
   const int n = ParamOrOne('B');
-  GotoXY(WhereX(), Byte(WhereY() + n > 25 ? 25 : WhereY() + n));
+  GotoXY(WhereX(), Byte(WhereY() + n > kAnsiRows ? kAnsiRows : WhereY() + n));
 }
 
 void CursorForward() {
   const int n = ParamOrOne('C');
-  GotoXY(Byte(WhereX() + n > 80 ? 80 : WhereX() + n), WhereY());
+  GotoXY(Byte(WhereX() + n > kAnsiColumns ? kAnsiColumns : WhereX() + n), WhereY());
 }
 
 void CursorBack() {
@@ -69,42 +99,34 @@ void CursorBack() {
   GotoXY(Byte(WhereX() - n < 1 ? 1 : WhereX() - n), WhereY());
 }
 
+// Row first, then column; a value below 1 (none, or 0) becomes 1.
 void CursorPosition(std::uint8_t cmd) {
-  CurRow = AnsiNextParam(cmd);
-  CurCol = AnsiNextParam(cmd);
-  if (CurRow < 1) CurRow = 1;
-  if (CurCol < 1) CurCol = 1;
-  if (CurCol > 80 || CurRow > 25) return;  // an absolute target off the screen is ignored
-  GotoXY(Byte(CurCol), Byte(CurRow));
+  int row = AnsiNextParam(cmd);
+  int column = AnsiNextParam(cmd);
+  if (row < 1) row = 1;
+  if (column < 1) column = 1;
+  if (column > kAnsiColumns || row > kAnsiRows) return;  // a target off the screen is ignored
+  GotoXY(Byte(column), Byte(row));
 }
 
-// Blanks whole rows from `top` to `bottom` with background 0 through a temporary window.
-void EraseRows(int top, int bottom) {
-  Window(1, Byte(top), 80, Byte(bottom));
+// Blanks whole rows from `top` to `bottom` with background 0 through a temporary window, then
+// puts the full-screen window and the cursor back.
+void EraseRows(int top, int bottom, std::uint8_t column, std::uint8_t row) {
+  Window(1, Byte(top), kAnsiColumns, Byte(bottom));
   TextBackground(0);
   ClrScr();
-  Window(1, 1, 80, 25);
+  Window(1, 1, kAnsiColumns, kAnsiRows);
+  GotoXY(column, row);
 }
 
 void EraseDisplay() {
-  CurParam = AnsiNextParam('J');
-  switch (CurParam) {
+  switch (AnsiNextParam('J')) {
     case 2:
       TextBackground(0);
       ClrScr();
       break;
-    case 0:
-      CurCol = WhereX();
-      CurRow = WhereY();
-      EraseRows(CurRow, 25);
-      GotoXY(Byte(CurCol), Byte(CurRow));
-      break;
-    case 1:
-      CurCol = WhereX();
-      CurRow = WhereY();
-      EraseRows(1, WhereY());
-      GotoXY(Byte(CurCol), Byte(CurRow));
-      break;
+    case 0: EraseRows(WhereY(), kAnsiRows, WhereX(), WhereY()); break;
+    case 1: EraseRows(1, WhereY(), WhereX(), WhereY()); break;
     default: break;  // ESC[J with no parameter, and every other value, do nothing
   }
 }
@@ -115,48 +137,46 @@ void EraseLine() {
 }
 
 void ResetRendition() {
-  FgColor = 7;
-  BgColor = 0;
-  BoldOn = false;
-  BlinkOn = false;
-  ReverseOn = false;
+  SetColours(7, 0);
+  Ansi.BoldOn = false;
+  Ansi.BlinkOn = false;
+  Ansi.ReverseOn = false;
 }
 
 void SelectGraphicRendition() {
-  if (EscBuffer.size() == 2) ResetRendition();
+  if (Ansi.EscBuffer.size() == 2) ResetRendition();
   for (;;) {
     const std::int16_t n = AnsiNextParam('m');
-    CurParam = n;
     switch (n) {
       case -1: return;
       case 0:
         ResetRendition();  // leaves ColorDirty as it is
         continue;
-      case 1: BoldOn = true; break;
-      case 5: BlinkOn = true; break;
-      case 7: ReverseOn = true; break;
+      case 1: Ansi.BoldOn = true; break;
+      case 5: Ansi.BlinkOn = true; break;
+      case 7: Ansi.ReverseOn = true; break;
       default:
         if (n < 30 || n > 47) continue;  // not one of ours: nothing changes
         if (n <= 37)
-          FgColor = kAnsiToPcColour[static_cast<std::size_t>(n - 30)];
+          SetColours(kAnsiToPcColour[static_cast<std::size_t>(n - 30)], Ansi.BgColor);
         else if (n >= 40)
-          BgColor = kAnsiToPcColour[static_cast<std::size_t>(n - 40)];
+          SetColours(Ansi.FgColor, kAnsiToPcColour[static_cast<std::size_t>(n - 40)]);
         break;  // 38 and 39 change no colour, yet set ColorDirty like the others
     }
-    ColorDirty = true;
+    Ansi.ColorDirty = true;
   }
 }
 
 void SaveCursor() {
-  SavedRow = WhereY();
-  SavedCol = WhereX();
+  Ansi.SavedRow = WhereY();
+  Ansi.SavedCol = WhereX();
 }
 
 // A saved position serves one restore only.
 void RestoreCursorPosition() {
-  if (SavedRow > -1) GotoXY(Byte(SavedCol), Byte(SavedRow));
-  SavedRow = -1;
-  SavedCol = -1;
+  if (Ansi.SavedRow > -1) GotoXY(Byte(Ansi.SavedCol), Byte(Ansi.SavedRow));
+  Ansi.SavedRow = -1;
+  Ansi.SavedCol = -1;
 }
 
 // Not inlined into the parser: the parameter bytes before the letter then need no registers
@@ -178,6 +198,72 @@ void RestoreCursorPosition() {
   }
 }
 
+// The three phases. Idle sees only ESC here: AnsiFeed gives every other byte to AnsiEmit.
+void FeedIdle(std::uint8_t ch) {
+  if (ch != kAnsiEscape) {
+    AnsiEmit(ch);
+    return;
+  }
+  Ansi.EscBuffer.push_back(kAnsiEscape);
+  Ansi.Phase = AnsiPhase::kEscape;
+}
+
+// ESC[ starts a sequence; ESC and anything else (a second ESC included) is shown as text.
+void FeedEscape(std::uint8_t ch) {
+  if (ch != '[') {
+    ShowHeldAsText(ch);
+    return;
+  }
+  Ansi.EscBuffer.push_back('[');
+  Ansi.Phase = AnsiPhase::kSequence;
+}
+
+// Appends parameter bytes (digits and ';') to the sequence, as many as it takes before it grows
+// over kMaxSequenceBytes; at that point the whole sequence is shown as text, and the bytes that
+// follow are ordinary characters. Returns how many bytes it took.
+std::size_t AppendParameterBytes(std::span<const std::uint8_t> bytes) {
+  ShortString& held = Ansi.EscBuffer;
+  const std::size_t taken = std::min(bytes.size(), kMaxSequenceBytes + 1 - held.size());
+  const std::span<const std::uint8_t> run = bytes.first(taken);
+  const std::size_t size_before = held.size();
+  held.append(run);
+  for (std::size_t i = taken; i > 0; --i) {
+    if (IsDigit(run[i - 1])) {
+      Ansi.DigitsEnd = static_cast<std::uint8_t>(size_before + i);
+      break;
+    }
+  }
+  if (held.size() > kMaxSequenceBytes) ShowHeldAsText();
+  return taken;
+}
+
+// Parameter bytes are by far the most frequent, so they are tested first. ESC, '[' and every
+// byte that is neither a parameter byte nor a command letter end the sequence as text.
+void FeedSequence(std::uint8_t ch) {
+  if (IsParameterByte(ch)) {
+    // AppendParameterBytes for one byte.
+    ShortString& held = Ansi.EscBuffer;
+    held.push_back(ch);
+    if (ch != ';') Ansi.DigitsEnd = static_cast<std::uint8_t>(held.size());
+    if (held.size() > kMaxSequenceBytes) ShowHeldAsText();
+  } else if (IsCommandLetter(ch)) {
+    PerformCommand(ch);
+    ClearSequence();
+  } else {
+    ShowHeldAsText(ch);
+  }
+}
+
+// One byte in the parser's present phase. Made part of both of its callers, AnsiFeed on a span
+// and AnsiFeedSequenceByte, so that neither pays a call per byte.
+[[gnu::always_inline]] inline void FeedByPhase(std::uint8_t ch) {
+  switch (Ansi.Phase) {
+    case AnsiPhase::kIdle: FeedIdle(ch); break;
+    case AnsiPhase::kEscape: FeedEscape(ch); break;
+    case AnsiPhase::kSequence: FeedSequence(ch); break;
+  }
+}
+
 }  // namespace
 
 void AnsiEmitLiteral(const ShortString& text) {
@@ -185,66 +271,59 @@ void AnsiEmitLiteral(const ShortString& text) {
 }
 
 std::int16_t AnsiNextParam(std::uint8_t cmd) {
-  // No digit from position 3 on: no parameter. Most reads find one at position 3 at once.
-  const std::size_t size = EscBuffer.size();
-  if (size <= kFirstParam) return -1;
-  if (!IsDigit(EscBuffer[kFirstParam])) {
-    std::size_t i = kFirstParam + 1;
-    while (i < size && !IsDigit(EscBuffer[i])) ++i;
-    if (i == size) return -1;
-  }
+  // No digit from position 3 on: no parameter, and nothing changes.
+  if (Ansi.DigitsEnd <= Ansi.ParamStart) return -1;
 
-  if (EscBuffer[kFirstParam] == ';') {  // an empty parameter reads as 0
-    EscBuffer.erase(kFirstParam, 1);
+  const ShortString& held = Ansi.EscBuffer;
+  const std::size_t start = Ansi.ParamStart;
+  if (held[start] == ';') {  // an empty parameter reads as 0
+    ++Ansi.ParamStart;
     return 0;
   }
 
   std::size_t digits = 1;
-  while (kFirstParam + digits < size && IsDigit(EscBuffer[kFirstParam + digits]) && digits < 3)
-    ++digits;
+  while (start + digits < held.size() && IsDigit(held[start + digits]) && digits < 3) ++digits;
 
   if (digits == 3) {
     // A parameter of three or more digits: what is left of the sequence is shown as text, and
     // the command goes on as if the parameter were missing.
-    ShowHeldAsText(cmd);
+    ShowUnreadAsText(cmd);
     return -1;
   }
 
-  auto value = static_cast<std::int16_t>(EscBuffer[kFirstParam] - '0');
-  if (digits == 2)
-    value = static_cast<std::int16_t>(value * 10 + (EscBuffer[kFirstParam + 1] - '0'));
-  // The digits and at most one ';' behind them go in one step.
-  const bool semicolon = kFirstParam + digits < size && EscBuffer[kFirstParam + digits] == ';';
-  EscBuffer.erase(kFirstParam, digits + (semicolon ? 1 : 0));
+  auto value = static_cast<std::int16_t>(held[start] - '0');
+  if (digits == 2) value = static_cast<std::int16_t>(value * 10 + (held[start + 1] - '0'));
+  // The digits and at most one ';' behind them are read.
+  std::size_t next = start + digits;
+  if (next < held.size() && held[next] == ';') ++next;
+  Ansi.ParamStart = static_cast<std::uint8_t>(next);
   return value;
 }
 
-// The tests after the first: ESC, or a byte while a sequence is pending. Digits and ';' with a
-// sequence begun are by far the most frequent of these, so they are tested first; the tests
-// exclude each other, so the order changes nothing else.
-void AnsiFeedEscOrSequenceByte(std::uint8_t ch) {
-  const std::size_t held = EscBuffer.size();
-  if (held >= 2 && IsParameterByte(ch)) {
-    EscBuffer.push_back(ch);
-    if (held + 1 > kMaxSequenceBytes) ShowHeldAsText();
-  } else if (ch == kEsc) {
-    if (held == 0)
-      EscBuffer.push_back(kEsc);
-    else
-      ShowHeldAsText(kEsc);  // the second ESC starts no sequence
-  } else if (held == 0) {
-    AnsiEmit(ch);  // AnsiFeed takes this case itself; kept so that this function is whole
-  } else if (held == 1) {
-    if (ch == '[')
-      EscBuffer.push_back('[');
-    else
-      ShowHeldAsText(ch);
-  } else if (IsCommandLetter(ch)) {
-    PerformCommand(ch);
-    EscBuffer.clear();
-  } else {
-    ShowHeldAsText(ch);  // '[', and every other byte that is not accepted
+void AnsiFeed(std::span<const std::uint8_t> bytes) {
+  while (!bytes.empty()) {
+    std::size_t run = 0;
+    if (Ansi.Phase == AnsiPhase::kIdle && IsPlainCharacter(bytes.front())) {
+      // AnsiEmit for each character up to the next ESC or control byte: the first applies
+      // pending colours, and none of them changes the colour state, so they are all written in
+      // the same TextAttr.
+      if (Ansi.ColorDirty) AnsiApplyPendingColours();
+      TextAttr = Ansi.EmitAttr;
+      run = WriteGlyphs(bytes, kAnsiEscape);
+    } else if (Ansi.Phase == AnsiPhase::kSequence) {
+      while (run < bytes.size() && IsParameterByte(bytes[run])) ++run;
+      if (run > 0) run = AppendParameterBytes(bytes.first(run));
+    }
+    if (run == 0) {
+      FeedByPhase(bytes.front());  // AnsiFeed for one byte, AnsiEmit included
+      run = 1;
+    }
+    bytes = bytes.subspan(run);
   }
 }
+
+void AnsiFeed(const ShortString& line) { AnsiFeed(std::span(line.begin(), line.end())); }
+
+void AnsiFeedSequenceByte(std::uint8_t ch) { FeedByPhase(ch); }
 
 }  // namespace ansicomic

@@ -1,7 +1,10 @@
 #include "console/console.h"
 
+#include <algorithm>
 #include <array>
 #include <cassert>
+#include <cstddef>
+#include <cstring>
 
 namespace ansicomic {
 
@@ -60,15 +63,39 @@ int& CursorRow() { return g_display.cursor_row; }
 
 void Present() { g_platform->Present(g_display); }
 
+// Blanks `count` cells from `first` on: one blank, then copies of what is already blank, each
+// twice as long as the last. A loop storing one two-byte cell at a time is many times slower.
+void BlankCells(Cell* first, std::size_t count) {
+  if (count == 0) return;
+  first[0] = Cell{' ', TextAttr};
+  for (std::size_t done = 1; done < count; done *= 2)
+    std::memcpy(first + done, first, std::min(done, count - done) * sizeof(Cell));
+}
+
 void BlankRow(int row, int from_column, int to_column) {
-  for (int column = from_column; column <= to_column; ++column)
-    g_display.At(column, row) = Cell{' ', TextAttr};
+  if (from_column <= to_column)
+    BlankCells(&g_display.At(from_column, row),
+               static_cast<std::size_t>(to_column - from_column + 1));
+}
+
+// Blanks the window's rows from `top` to `bottom`.
+void BlankWindowRows(int top, int bottom) {
+  if (g_window.left == 1 && g_window.right == kScreenColumns) {  // whole rows: one stretch
+    BlankCells(&g_display.At(1, top),
+               static_cast<std::size_t>((bottom - top + 1) * kScreenColumns));
+    return;
+  }
+  BlankRow(top, g_window.left, g_window.right);
+  for (int row = top + 1; row <= bottom; ++row)
+    std::memcpy(&g_display.At(g_window.left, row), &g_display.At(g_window.left, top),
+                static_cast<std::size_t>(g_window.Width()) * sizeof(Cell));
 }
 
 void ScrollWindowUp() {
+  const auto width = static_cast<std::size_t>(g_window.Width());
   for (int row = g_window.top; row < g_window.bottom; ++row)
-    for (int column = g_window.left; column <= g_window.right; ++column)
-      g_display.At(column, row) = g_display.At(column, row + 1);
+    std::memcpy(&g_display.At(g_window.left, row), &g_display.At(g_window.left, row + 1),
+                width * sizeof(Cell));
   BlankRow(g_window.bottom, g_window.left, g_window.right);
 }
 
@@ -152,8 +179,7 @@ void Window(std::uint8_t x1, std::uint8_t y1, std::uint8_t x2, std::uint8_t y2) 
 }
 
 void ClrScr() {
-  for (int row = g_window.top; row <= g_window.bottom; ++row)
-    BlankRow(row, g_window.left, g_window.right);
+  BlankWindowRows(g_window.top, g_window.bottom);
   CursorColumn() = g_window.left;
   CursorRow() = g_window.top;
 }
@@ -165,12 +191,45 @@ void WriteCharInFull(std::uint8_t ch) {
   PutChar(ch);
 }
 
-void WriteText(const ShortString& text) {
-  for (std::uint8_t ch : text) WriteChar(ch);
+std::size_t WriteGlyphs(std::span<const std::uint8_t> text, std::uint8_t stop) {
+  std::size_t done = 0;
+  while (done < text.size() && text[done] > 13 && text[done] != stop) {
+    // What WriteChar does inline, for as many bytes as stay left of the window's right edge:
+    // the cells are stored and the cursor moved once. A byte at the right edge (it wraps, and
+    // may scroll) and a pending break request go through WriteChar.
+    if (console_state::break_requested || CursorColumn() == g_window.right) {
+      WriteChar(text[done++]);
+      continue;
+    }
+    const auto room = static_cast<std::size_t>(g_window.right - CursorColumn());
+    const std::size_t end = done + std::min(room, text.size() - done);
+    Cell* const first_cell = &g_display.At(CursorColumn(), CursorRow());
+    const std::uint8_t attr = TextAttr;
+    const std::size_t start = done;
+    while (done < end && text[done] > 13 && text[done] != stop) {
+      first_cell[done - start] = Cell{text[done], attr};
+      ++done;
+    }
+    CursorColumn() += static_cast<int>(done - start);
+  }
+  return done;
 }
 
+void WriteText(std::span<const std::uint8_t> text) {
+  while (!text.empty()) {
+    // WriteGlyphs stops at the control bytes 0 to 13 in any case, so 0 as `stop` adds nothing.
+    const std::size_t written = WriteGlyphs(text, 0);
+    text = text.subspan(written);
+    if (text.empty()) return;
+    WriteChar(text.front());
+    text = text.subspan(1);
+  }
+}
+
+void WriteText(const ShortString& text) { WriteText(std::span(text.begin(), text.end())); }
+
 void WriteText(std::string_view text) {
-  for (char ch : text) WriteChar(static_cast<std::uint8_t>(ch));
+  WriteText(std::span(reinterpret_cast<const std::uint8_t*>(text.data()), text.size()));
 }
 
 void WriteLine() {

@@ -10,7 +10,9 @@
 // what a write call writes is on the screen before any time passes.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
+#include <span>
 #include <string_view>
 
 #include "console/short_string.h"
@@ -82,6 +84,12 @@ inline void WriteChar(std::uint8_t ch) {
     WriteCharInFull(ch);
   }
 }
+// WriteChar for each byte, first to last. Runs of ordinary bytes go into the row at once.
+void WriteText(std::span<const std::uint8_t> text);
+// WriteChar for each of the leading bytes of `text` that are ordinary characters (above 13)
+// other than `stop`; returns how many that was. For callers that give some bytes a meaning of
+// their own, as the interpreter does ESC.
+std::size_t WriteGlyphs(std::span<const std::uint8_t> text, std::uint8_t stop);
 void WriteText(const ShortString& text);
 void WriteText(std::string_view text);
 void WriteLine();

@@ -6,6 +6,7 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <span>
 #include <string_view>
 
 namespace ansicomic {
@@ -31,6 +32,16 @@ class ShortString {
   // Appends one byte; a full string stays as it is.
   constexpr void push_back(std::uint8_t byte) {
     if (length_ < kCapacity) bytes_[length_++] = byte;
+  }
+  // Appends as many of `more` as fit. Meant for a few bytes at a time: a plain loop, with the
+  // length kept in a local, costs less than a call to copy them.
+  constexpr void append(std::span<const std::uint8_t> more) {
+    std::size_t length = length_;
+    for (std::uint8_t byte : more) {
+      if (length == kCapacity) break;
+      bytes_[length++] = byte;
+    }
+    length_ = static_cast<std::uint8_t>(length);
   }
   constexpr void clear() { length_ = 0; }
   // Removes `count` bytes from index `pos` on (0-based), as far as there are bytes.

@@ -9,10 +9,6 @@ namespace ansicomic {
 
 namespace {
 
-constexpr std::uint32_t Pack(Rgb8 colour) {
-  return (std::uint32_t{colour.red} << 16) | (std::uint32_t{colour.green} << 8) | colour.blue;
-}
-
 // The VGA's line graphics mode: for C0h-DFh, the box-drawing range of code page 437, the ninth
 // dot repeats the eighth so that horizontal lines join across cells; other characters get a
 // blank ninth column.
@@ -33,8 +29,8 @@ std::uint32_t* CellOrigin(std::span<std::uint32_t> pixels, int column, int row) 
 void DrawCell(std::span<std::uint32_t> pixels, int column, int row, Cell cell,
               const DacPalette& dac, bool blink_phase_on) {
   const CellColours colours = ComposeCell(cell, dac, blink_phase_on);
-  const std::uint32_t fg = Pack(colours.foreground);
-  const std::uint32_t bg = Pack(colours.background);
+  const std::uint32_t fg = PackRgb(colours.foreground);
+  const std::uint32_t bg = PackRgb(colours.background);
   const Glyph& glyph = kCp437Font[cell.ch];
   const bool ninth_repeats = RepeatsEighthDot(cell.ch);
   std::uint32_t* line = CellOrigin(pixels, column, row);
@@ -53,8 +49,8 @@ void DrawCursor(std::span<std::uint32_t> pixels, const Frame& frame) {
   if (column < 0 || column >= kScreenColumns || row < 0 || row >= kScreenRows) return;
   const Cell cell = frame.cells[static_cast<std::size_t>(row * kScreenColumns + column)];
   const CellColours colours = ComposeCell(cell, frame.dac, /*blink_phase_on=*/true);
-  const std::uint32_t fg = Pack(colours.foreground);
-  const std::uint32_t bg = Pack(colours.background);
+  const std::uint32_t fg = PackRgb(colours.foreground);
+  const std::uint32_t bg = PackRgb(colours.background);
   const int first = frame.cursor_shape.FirstScanLine();
   const int last = std::min(frame.cursor_shape.LastScanLine(), kCellHeight - 1);
   std::uint32_t* origin = CellOrigin(pixels, column, row);

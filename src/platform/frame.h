@@ -56,6 +56,9 @@ struct Frame {
   }
   Cell& At(int column, int row) { return cells[IndexOf(column, row)]; }
   const Cell& At(int column, int row) const { return cells[IndexOf(column, row)]; }
+
+  // Two frames are the same picture when every member is equal.
+  friend bool operator==(const Frame&, const Frame&) = default;
 };
 
 }  // namespace ansicomic

@@ -1,13 +1,14 @@
 #include "show/autopilot.h"
 
 #include "console/console.h"
+#include "show/story_text.h"
 
 namespace ansicomic {
 
 bool Autopilot::PauseShowing(const Frame& frame) {
-  constexpr std::string_view kWord = "pause";
-  for (std::size_t i = 0; i < kWord.size(); ++i)
-    if (frame.At(37 + static_cast<int>(i), 1).ch != static_cast<std::uint8_t>(kWord[i]))
+  for (std::size_t i = 0; i < kPauseWord.size(); ++i)
+    if (frame.At(kPauseColumn + static_cast<int>(i), kPauseRow).ch !=
+        static_cast<std::uint8_t>(kPauseWord[i]))
       return false;
   return true;
 }

@@ -28,8 +28,8 @@ std::string DumpState(const Frame& display, DumpExtras extras) {
   out += line;
   std::snprintf(line, sizeof line,
                 "state fg=%d bg=%d bold=%d blink=%d reverse=%d dirty=%d pending=%zu saved=%d,%d\n",
-                FgColor, BgColor, BoldOn, BlinkOn, ReverseOn, ColorDirty, EscBuffer.size(),
-                SavedRow, SavedCol);
+                Ansi.FgColor, Ansi.BgColor, Ansi.BoldOn, Ansi.BlinkOn, Ansi.ReverseOn,
+                Ansi.ColorDirty, Ansi.EscBuffer.size(), Ansi.SavedRow, Ansi.SavedCol);
   out += line;
   std::snprintf(line, sizeof line, "textattr %02X\n", TextAttr);
   out += line;

@@ -16,7 +16,7 @@ constexpr std::size_t kLineEndBelowBytes = 80;
 
 void DrawLines(std::span<const ShortString> lines) {
   for (std::size_t n = 0; n < lines.size(); ++n) {
-    for (std::uint8_t byte : lines[n]) AnsiFeed(byte);
+    AnsiFeed(lines[n]);
     if (n + 1 < lines.size() && lines[n].size() < kLineEndBelowBytes) WriteLine();
   }
 }

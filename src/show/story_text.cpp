@@ -49,19 +49,19 @@ void Say(const ShortString& line) {
 
 void PausePrompt() {
   while (KeyPressed()) ReadKey();
-  GotoXY(35, 1);
+  GotoXY(kPauseBlanksColumn, kPauseRow);
   WriteText(kBlanks10);
   while (!KeyPressed()) {
     Delay(10);
-    GotoXY(37, 1);
+    GotoXY(kPauseColumn, kPauseRow);
     TextColor(kLightMagenta);
-    WriteText(std::string_view("pause"));
+    WriteText(kPauseWord);
     Delay(10);
-    GotoXY(37, 1);
+    GotoXY(kPauseColumn, kPauseRow);
     TextColor(kMagenta);
-    WriteText(std::string_view("pause"));
+    WriteText(kPauseWord);
   }
-  GotoXY(35, 1);
+  GotoXY(kPauseBlanksColumn, kPauseRow);
   WriteText(kBlanks10);
   for (std::uint8_t row = 15; row <= 24; ++row) {
     GotoXY(1, row);

@@ -3,9 +3,19 @@
 // interpreter, one character and then a 30 ms wait.
 #pragma once
 
+#include <cstdint>
+#include <string_view>
+
 #include "console/short_string.h"
 
 namespace ansicomic {
+
+// The pause prompt: its word blinks at column 37 of row 1, on ten blanks from column 35 that are
+// written before it shows and after it ends. Tools that watch the screen look for it there.
+inline constexpr std::string_view kPauseWord = "pause";
+inline constexpr std::uint8_t kPauseRow = 1;
+inline constexpr std::uint8_t kPauseColumn = 37;
+inline constexpr std::uint8_t kPauseBlanksColumn = 35;
 
 // Types `line` in light grey from column 1 of the cursor's row; ends the line unless on row 24
 // or 25.

@@ -26,6 +26,11 @@ constexpr Rgb8 ToRgb8(DacEntry entry) {
   return {Expand6To8(entry.red), Expand6To8(entry.green), Expand6To8(entry.blue)};
 }
 
+// An Rgb8 as one number, 0x00RRGGBB: the rasteriser's pixels and the terminal's 24-bit colours.
+constexpr std::uint32_t PackRgb(Rgb8 colour) {
+  return (std::uint32_t{colour.red} << 16) | (std::uint32_t{colour.green} << 8) | colour.blue;
+}
+
 struct CellColours {
   Rgb8 foreground;
   Rgb8 background;
@@ -39,5 +44,14 @@ CellColours ComposeCell(Cell cell, const DacPalette& dac, bool blink_phase_on);
 // The VGA blink rate: 16 frames of 70 Hz on, 16 off.
 inline constexpr long long kBlinkHalfPeriodUs = 16LL * 1000000 / 70;
 constexpr bool BlinkPhaseOn(long long time_us) { return (time_us / kBlinkHalfPeriodUs) % 2 == 0; }
+
+// When the phase after the one at `time_us` begins, for something that flashes with half period
+// `half_period_us` from time 0: blinking text, or the cursor.
+constexpr long long NextPhaseStartUs(long long time_us, long long half_period_us) {
+  return (time_us / half_period_us + 1) * half_period_us;
+}
+
+// Whether some cell has the blink bit: a frame that must be drawn again at every blink phase.
+bool AnyCellBlinks(const Frame& frame);
 
 }  // namespace ansicomic

@@ -1,5 +1,7 @@
 #include "tests/e2e/show_viewer.h"
 
+#include "show/story_text.h"
+
 namespace ansicomic::testing {
 
 int WatchShow(PtySession& session, std::chrono::seconds timeout) {
@@ -8,9 +10,10 @@ int WatchShow(PtySession& session, std::chrono::seconds timeout) {
   bool black_seen = false;
   session.PumpUntil(
       [&] {
-        // The prompt's word in columns 37-41 of row 1, the window being 80 columns wide. Counted
+        // The prompt's word where the show writes it, the window being 80 columns wide. Counted
         // in cells, not bytes: the picture beside it has line glyphs of several UTF-8 bytes.
-        const bool pause = session.RowText(1, 37, 41) == "pause";
+        const int last_column = kPauseColumn + static_cast<int>(kPauseWord.size()) - 1;
+        const bool pause = session.RowText(kPauseRow, kPauseColumn, last_column) == kPauseWord;
         if (pause && !pause_seen) {
           ++pauses;
           session.Type(" ");

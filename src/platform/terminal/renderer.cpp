@@ -121,7 +121,7 @@ void TerminalRenderer::PaintSurround(OutputBuffer& out) {
 }
 
 TerminalRenderer::TerminalColour TerminalRenderer::NearestPaletteColour(Rgb8 colour) {
-  const TerminalColour packed = Packed(colour);
+  const TerminalColour packed = PackRgb(colour);
   // A frame has at most 24 colours; the cache spares the search for each of 4000 uses.
   PaletteCacheEntry& entry =
       palette_cache_[(packed ^ (packed >> 7) ^ (packed >> 15)) % palette_cache_.size()];

@@ -89,11 +89,8 @@ class TerminalRenderer {
   static constexpr TerminalColour kDefaultColour = 0xFF000000;
 
   void Forget(const RenderOptions& options);
-  static constexpr TerminalColour Packed(Rgb8 colour) {
-    return (TerminalColour{colour.red} << 16) | (TerminalColour{colour.green} << 8) | colour.blue;
-  }
   TerminalColour ToTerminalColour(Rgb8 colour) {
-    return colour_mode_ == ColourMode::kTrueColour ? Packed(colour) : NearestPaletteColour(colour);
+    return colour_mode_ == ColourMode::kTrueColour ? PackRgb(colour) : NearestPaletteColour(colour);
   }
   TerminalColour NearestPaletteColour(Rgb8 colour);
   int ComposeWanted(const Frame& frame, const RenderOptions& options, int cursor_cell);

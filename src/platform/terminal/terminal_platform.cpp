@@ -36,11 +36,6 @@ class TerminalPlatform::KeyDelivery final : public KeyEventSink {
 
 namespace {
 
-bool AnyCellBlinks(const Frame& frame) {
-  return std::any_of(frame.cells.begin(), frame.cells.end(),
-                     [](Cell cell) { return (cell.attr & 0x80) != 0; });
-}
-
 timespec ToTimespec(std::chrono::nanoseconds duration) {
   const auto seconds = std::chrono::duration_cast<std::chrono::seconds>(duration);
   return {static_cast<time_t>(seconds.count()), static_cast<long>((duration - seconds).count())};
@@ -107,7 +102,7 @@ TerminalPlatform::Clock::time_point TerminalPlatform::EarliestWake(
   if (decoder_.Pending()) wake_at = std::min(wake_at, last_byte_at_ + KeyDecoder::kSequenceTimeout);
   if (frame_blinks_ && has_frame_ && !too_small_) {
     const long long now_us = Elapsed().count();
-    const PlatformTime next_phase{(now_us / kBlinkHalfPeriodUs + 1) * kBlinkHalfPeriodUs};
+    const PlatformTime next_phase{NextPhaseStartUs(now_us, kBlinkHalfPeriodUs)};
     wake_at = std::min(wake_at, ClockTimeOf(next_phase));
   }
   return wake_at;

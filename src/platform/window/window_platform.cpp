@@ -65,16 +65,6 @@ SDL_Rect DefaultWindowSize() {
   return size;
 }
 
-bool SameFrame(const Frame& a, const Frame& b) {
-  return a.cells == b.cells && a.dac == b.dac && a.cursor_shape == b.cursor_shape &&
-         a.cursor_column == b.cursor_column && a.cursor_row == b.cursor_row;
-}
-
-bool HasBlinkingCell(const Frame& frame) {
-  return std::any_of(frame.cells.begin(), frame.cells.end(),
-                     [](Cell cell) { return (cell.attr & 0x80) != 0; });
-}
-
 bool HasCursor(const Frame& frame) {
   const CursorShape shape = frame.cursor_shape;
   return shape.Visible() && shape.FirstScanLine() <= shape.LastScanLine() &&
@@ -84,7 +74,7 @@ bool HasCursor(const Frame& frame) {
 }
 
 PlatformTime NextFlip(PlatformTime now, long long half_period_us) {
-  return PlatformTime((now.count() / half_period_us + 1) * half_period_us);
+  return PlatformTime(NextPhaseStartUs(now.count(), half_period_us));
 }
 
 std::string SdlError(const char* what) { return std::string(what) + ": " + SDL_GetError(); }
@@ -159,14 +149,14 @@ PlatformTime WindowPlatform::Now() {
 
 void WindowPlatform::Present(const Frame& frame) {
   if (closed_) return;
-  if (have_frame_ && SameFrame(frame, frame_)) {
+  if (have_frame_ && frame == frame_) {
     RunTimers();
     return;
   }
   frame_ = frame;
   have_frame_ = true;
   frame_since_ = Now();
-  frame_blinks_ = HasBlinkingCell(frame_);
+  frame_blinks_ = AnyCellBlinks(frame_);
   frame_has_cursor_ = HasCursor(frame_);
   const long long now_us = Now().count();
   Rasterise(BlinkPhaseOn(now_us), CursorPhaseOn(now_us));

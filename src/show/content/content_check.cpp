@@ -506,7 +506,8 @@ class Checker {
   // Every page hands the next one light grey on black, bold, blink and reverse off, and no
   // half-read escape sequence.
   void ExpectInterpreterAtRest() {
-    if (!EscBuffer.empty() || FgColor != 7 || BgColor != 0 || BoldOn || BlinkOn || ReverseOn)
+    if (!Ansi.EscBuffer.empty() || Ansi.FgColor != 7 || Ansi.BgColor != 0 || Ansi.BoldOn ||
+        Ansi.BlinkOn || Ansi.ReverseOn)
       Report(*drawing_, static_cast<int>(drawing_->lines.size()), 1,
              "drawn: the page must end in light grey on black with bold, blink and reverse off "
              "and no escape sequence pending (end it with ESC[0m)");
