@@ -285,6 +285,17 @@ void BM_Ours256(benchmark::State& state) {
   Run(state, renderer, renderer);
 }
 
+// The same frame again and again after its first repaint: nothing to send, so the time is the
+// composition of the 2,000 cells and their comparison with what the terminal shows.
+void BM_OursCompose(benchmark::State& state) {
+  const Sequence& sequence = SequenceFor(static_cast<std::size_t>(state.range(0)));
+  const Frame& frame = sequence.frames[sequence.frames.size() / 4];  // mid fade-out
+  OurRenderer renderer(ColourMode::kTrueColour);
+  renderer.Write(frame);
+  for (auto _ : state) benchmark::DoNotOptimize(renderer.Write(frame));
+  state.SetLabel(Pages()[static_cast<std::size_t>(state.range(0))].name);
+}
+
 void BM_FullRepaint(benchmark::State& state) {
   FullRepaint full;
   Run(state, full, full);
@@ -322,6 +333,7 @@ void AllPages(benchmark::internal::Benchmark* benchmark) {
 
 BENCHMARK(BM_Ours)->Apply(AllPages);
 BENCHMARK(BM_Ours256)->Apply(AllPages);
+BENCHMARK(BM_OursCompose)->DenseRange(0, 3)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_FullRepaint)->Apply(AllPages);
 BENCHMARK(BM_Ncurses)->Apply(AllPages);
 BENCHMARK(BM_NcursesBlanksNormalised)->Apply(AllPages);

@@ -8,13 +8,14 @@ cmake_minimum_required(VERSION 3.25)
 set(seam "platform/frame.h platform/platform.h platform/pc_keys.h platform/utf8_decoder.h")
 set(rules
   "platform/memory = ${seam}"
-  "platform = pixels/ video/ ${seam}"
+  "platform = pixels/ video/ files/ ${seam}"
   "console = ${seam}"
   "ansi = console/ ${seam}"
   "video = console/ ${seam}"
   "show = ansi/ video/ console/ platform/memory/ ${seam}"
-  "pixels = video/ ${seam}"
-  "record = show/ ansi/ video/ console/ platform/memory/ platform/terminal/ pixels/ ${seam}"
+  "pixels = video/ files/ ${seam}"
+  "record = show/ ansi/ video/ console/ platform/memory/ platform/terminal/ pixels/ files/ ${seam}"
+  "files = files/"
   "apps = *")
 separate_arguments(seam)
 

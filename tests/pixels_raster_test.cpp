@@ -174,5 +174,40 @@ TEST_F(RasteriserTest, ABufferTooSmallIsLeftUntouched) {
       std::all_of(small.begin(), small.end(), [](std::uint32_t p) { return p == 0x123456; }));
 }
 
+TEST_F(RasteriserTest, AnAreaDrawsItsCellsAndTheCursorInItAndNothingElse) {
+  Put(2, 2, 'A', 0x1E);
+  Put(3, 2, 'B', 0x4F);
+  Put(10, 10, 'C', 0x0F);  // outside the area
+  frame_.cursor_shape = kRestoredCursorShape;
+  frame_.cursor_column = 3;
+  frame_.cursor_row = 2;
+  std::vector<std::uint32_t> whole(kPicturePixels, 0);
+  RasteriseFrame(frame_, true, true, whole);
+
+  RasteriseArea(frame_, true, true, CellArea{2, 2, 3, 2}, pixels_);
+  int wrong = 0;
+  for (int y = 0; y < kPictureHeight; ++y)
+    for (int x = 0; x < kPictureWidth; ++x) {
+      const bool inside =
+          x >= kCellWidth && x < 3 * kCellWidth && y >= kCellHeight && y < 2 * kCellHeight;
+      const std::uint32_t pixel = pixels_[static_cast<std::size_t>(y * kPictureWidth + x)];
+      wrong += pixel == (inside ? whole[static_cast<std::size_t>(y * kPictureWidth + x)] : 0x123456)
+                   ? 0
+                   : 1;
+    }
+  EXPECT_EQ(wrong, 0);
+
+  // A cursor outside the area is not drawn; an area past the screen's edge is clipped.
+  std::fill(pixels_.begin(), pixels_.end(), 0x123456);
+  RasteriseArea(frame_, true, true, CellArea{10, 10, 90, 30}, pixels_);
+  EXPECT_EQ(Pixel(3, 2, 0, kRestoredCursorShape.FirstScanLine()), 0x123456u);
+  for (int y = 0; y < kCellHeight; ++y)
+    for (int x = 0; x < kCellWidth; ++x)
+      EXPECT_EQ(Pixel(10, 10, x, y),
+                whole[static_cast<std::size_t>((9 * kCellHeight + y) * kPictureWidth +
+                                               9 * kCellWidth + x)]);
+  EXPECT_EQ(Pixel(80, 25, 8, 15), whole.back());
+}
+
 }  // namespace
 }  // namespace ansicomic

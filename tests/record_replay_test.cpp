@@ -8,8 +8,8 @@
 #include <sstream>
 
 #include "cast_reader.h"
+#include "files/output_files.h"
 #include "platform/memory/memory_platform.h"
-#include "record/output_file.h"
 #include "record/recorder.h"
 #include "show/autopilot.h"
 #include "show/script.h"

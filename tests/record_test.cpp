@@ -1,7 +1,6 @@
 // The recorded show: a valid asciicast whose events follow the show's own timeline, and the
 // snapshots that become pictures.
 #include <gtest/gtest.h>
-#include <png.h>
 
 #include <algorithm>
 #include <map>
@@ -13,6 +12,7 @@
 #include "console/console.h"
 #include "pixels/rasteriser.h"
 #include "platform/memory/memory_platform.h"
+#include "png_reader.h"
 #include "record/asciicast.h"
 #include "record/pictures.h"
 #include "record/recorder.h"
@@ -219,23 +219,6 @@ TEST(RecordedSnapshots, TitlePagesAreTakenFullyFadedIn) {
   }
 }
 
-// Decodes a PNG file into 0x00RRGGBB pixels; empty if it is no 720x400 PNG.
-std::vector<std::uint32_t> ReadPng(const std::string& path) {
-  png_image image{};
-  image.version = PNG_IMAGE_VERSION;
-  if (png_image_begin_read_from_file(&image, path.c_str()) == 0) return {};
-  image.format = PNG_FORMAT_RGB;
-  std::vector<std::uint8_t> rgb(PNG_IMAGE_SIZE(image));
-  const bool read = png_image_finish_read(&image, nullptr, rgb.data(), 0, nullptr) != 0;
-  const bool right_size = image.width == kPictureWidth && image.height == kPictureHeight;
-  png_image_free(&image);
-  if (!read || !right_size) return {};
-  std::vector<std::uint32_t> pixels(rgb.size() / 3);
-  for (std::size_t i = 0; i < pixels.size(); ++i)
-    pixels[i] = PackRgb(Rgb8{rgb[3 * i], rgb[3 * i + 1], rgb[3 * i + 2]});
-  return pixels;
-}
-
 TEST(RecordedPictures, EverySnapshotIsWrittenAndDecodesToTheRasterisersPixels) {
   const Recording& recording = Recorded(1500).recording;
   TempFolder folder;
@@ -259,7 +242,8 @@ TEST(RecordedPictures, AFolderThatCannotTakeThemNamesTheFirstFileAndLeavesNoneBe
   TempFolder folder;
   const std::string missing = folder / "missing";
   EXPECT_EQ(WritePictures(recording.snapshots, missing),
-            missing + "/" + PictureFileName(0, recording.snapshots[0]));
+            "cannot write " + missing + "/" + PictureFileName(0, recording.snapshots[0]) +
+                ": making a temporary file in " + missing + ": No such file or directory");
   EXPECT_TRUE(folder.Entries().empty());
 }
 

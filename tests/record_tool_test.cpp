@@ -2,15 +2,18 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <map>
 #include <sstream>
 #include <string>
 #include <vector>
 
+#include "cast_reader.h"
 #include "record/recorder.h"
 #include "temp_folder.h"
 
@@ -36,10 +39,11 @@ std::string Quoted(const std::string& text) {
   return quoted + "'";
 }
 
-// Runs the tool with `arguments`, its output streams caught in files of their own folder.
-ToolRun RunTool(const std::vector<std::string>& arguments) {
+// Runs the tool with `arguments`, its output streams caught in files of their own folder;
+// `shell_prefix` runs in the shell first (e.g. a ulimit).
+ToolRun RunTool(const std::vector<std::string>& arguments, const std::string& shell_prefix = "") {
   TempFolder streams;
-  std::string command = Quoted(ANSICOMIC_RECORD_TOOL);
+  std::string command = shell_prefix + "exec " + Quoted(ANSICOMIC_RECORD_TOOL);
   for (const std::string& argument : arguments) command += " " + Quoted(argument);
   command += " >" + Quoted(streams / "out") + " 2>" + Quoted(streams / "err");
   const int status = std::system(command.c_str());
@@ -48,6 +52,14 @@ ToolRun RunTool(const std::vector<std::string>& arguments) {
   run.out = ReadFile(streams / "out");
   run.err = ReadFile(streams / "err");
   return run;
+}
+
+std::vector<std::string> Entries(const std::string& folder) {
+  std::vector<std::string> names;
+  for (const auto& entry : std::filesystem::directory_iterator(folder))
+    names.push_back(entry.path().filename().string());
+  std::sort(names.begin(), names.end());
+  return names;
 }
 
 std::string CastFor(long long key_delay_ms) {
@@ -92,13 +104,57 @@ TEST(RecordTool, WritesThroughALinkAndIntoAPipeInPlace) {
 
 TEST(RecordTool, WritesAPictureOfEachSnapshotIntoAFolderItMakes) {
   TempFolder folder;
-  const ToolRun run = RunTool({"--png", folder / "frames", "--out=" + folder / "show.cast"});
+  const ToolRun run = RunTool({"--png", folder / "made/frames", "--out=" + folder / "show.cast"});
   EXPECT_EQ(run.exit_code, 0);
   EXPECT_EQ(run.err, "");
   std::vector<std::string> pictures;
-  for (const auto& entry : std::filesystem::directory_iterator(folder / "frames"))
+  for (const auto& entry : std::filesystem::directory_iterator(folder / "made/frames"))
     pictures.push_back(entry.path().filename().string());
   EXPECT_EQ(pictures.size(), 12u);
+}
+
+TEST(RecordTool, ShowsAProgressBarOnlyWhileStandardErrorIsATerminal) {
+  TempFolder folder;
+  // script(1) runs the tool with a pseudo-terminal as its standard streams and copies what the
+  // terminal got to its own standard output.
+  const std::string command =
+      "script -qec " +
+      Quoted(Quoted(ANSICOMIC_RECORD_TOOL) + " --gif " + Quoted(folder / "show.gif")) +
+      " /dev/null >" + Quoted(folder / "terminal");
+  ASSERT_EQ(std::system(command.c_str()), 0);
+  const std::string terminal = ReadFile(folder / "terminal");
+  EXPECT_NE(terminal.find("\rrecording [" + std::string(20, '#') + std::string(20, '.') + "]  50%"),
+            std::string::npos);
+  EXPECT_NE(terminal.find("\rrecording [" + std::string(40, '#') + "] 100%"), std::string::npos);
+  EXPECT_TRUE(terminal.ends_with("\r\x1b[K")) << "the bar is cleared at the end";
+  EXPECT_TRUE(std::filesystem::exists(folder / "show.gif"));
+}
+
+TEST(RecordTool, OneSceneAloneIsTimedFromItsStartToTheNextScenes) {
+  const Cast whole = ReadCast(CastFor(1500));
+  const std::vector<CastEvent> starts = whole.Events("m");
+  ASSERT_EQ(starts.size(), 4u);
+  TempFolder folder;
+  const ToolRun run = RunTool({"--scene", "2", "--out", "-", "--png", folder / "frames"});
+  EXPECT_EQ(run.exit_code, 0);
+  EXPECT_EQ(run.err, "");
+  const Cast scene = ReadCast(run.out);
+  ASSERT_TRUE(scene.valid);
+  const std::vector<CastEvent> markers = scene.Events("m");
+  ASSERT_EQ(markers.size(), 1u);
+  EXPECT_EQ(markers[0].data, "scene 2");
+  EXPECT_EQ(markers[0].time_us, 0);
+  // The scene's last event is the whole show's last one before the next scene starts.
+  long long last_us = 0;
+  for (const CastEvent& event : whole.events)
+    if (event.time_us < starts[2].time_us) last_us = event.time_us;
+  EXPECT_EQ(scene.events.back().time_us, last_us - starts[1].time_us);
+  EXPECT_EQ(Entries(folder / "frames"), std::vector<std::string>{"01-scene-2-pause-1.png"});
+
+  const ToolRun missing = RunTool({"--scene", "9", "--gif", folder / "none.gif"});
+  EXPECT_EQ(missing.exit_code, 1);
+  EXPECT_EQ(missing.err, "ansicomic-record: the show has no scene 9\n");
+  EXPECT_FALSE(std::filesystem::exists(folder / "none.gif"));
 }
 
 TEST(RecordTool, APathThatCannotBeWrittenGivesOneLineExitCode1AndLeavesNoFile) {
@@ -144,15 +200,177 @@ TEST(RecordTool, BadOptionsGiveTheUsageLineAndExitCode2) {
       {"--png"},
       {"--out", "a", "--out", "b"},
       {"--out", "-", "--out", "-"},
+      {"--png", "a", "--png", "b"},
+      {"--gif", "a.gif", "--gif=b.gif"},
+      {"--video", "a.mp4", "--video", "a.mp4"},
+      {"--gif"},
+      {"--video="},
+      {"--key-delay", "1", "--key-delay", "1"},
+      {"--key-delay", "60001"},
+      {"--scene", "0"},
+      {"--scene=two"},
+      {"--scene", "1", "--scene", "2"},
       {"show.cast"},
   };
   for (const std::vector<std::string>& arguments : cases) {
     SCOPED_TRACE(arguments.front() + (arguments.size() > 1 ? " " + arguments[1] : ""));
     const ToolRun run = RunTool(arguments);
     EXPECT_EQ(run.exit_code, 2);
-    EXPECT_EQ(run.err, "usage: ansicomic-record [--out FILE] [--png DIR] [--key-delay MS]\n");
+    EXPECT_EQ(run.err,
+              "usage: ansicomic-record [--out FILE] [--png DIR] [--gif FILE] [--video FILE] "
+              "[--key-delay MS] [--scene N]\n");
     EXPECT_EQ(run.out, "");
   }
+}
+
+// Every file in `folder` and below, with its bytes: what a failed run must leave as it was.
+std::map<std::string, std::string> Contents(const std::string& folder) {
+  std::map<std::string, std::string> contents;
+  for (const auto& entry : std::filesystem::recursive_directory_iterator(folder))
+    contents[entry.path().string()] = entry.is_regular_file() ? ReadFile(entry.path()) : "/";
+  return contents;
+}
+
+// A small tmpfs of our own, where the system lets us mount one (as root); unmounted at the end.
+class SmallDisk {
+ public:
+  SmallDisk(const std::string& path, const std::string& options) : path_(path) {
+    std::filesystem::create_directory(path);
+    mounted_ =
+        ::geteuid() == 0 &&
+        std::system(
+            ("mount -t tmpfs -o " + options + " tmpfs " + Quoted(path) + " 2>/dev/null").c_str()) ==
+            0;
+  }
+  ~SmallDisk() {
+    if (mounted_) std::system(("umount " + Quoted(path_)).c_str());
+  }
+  SmallDisk(const SmallDisk&) = delete;
+  SmallDisk& operator=(const SmallDisk&) = delete;
+  bool Mounted() const { return mounted_; }
+  bool Remount(const std::string& options) {
+    return std::system(("mount -o remount," + options + " " + Quoted(path_)).c_str()) == 0;
+  }
+
+ private:
+  std::string path_;
+  bool mounted_ = false;
+};
+
+struct FailureCase {
+  std::string what;
+  std::vector<std::string> arguments;
+  std::string message;      // the whole line, or its start when `reason` is given
+  std::string reason = "";  // how the line ends, where the step in between may vary
+  std::string shell_prefix = "";
+};
+
+// Runs each case: exit code 1, the one line, and every file as it was before.
+void ExpectCleanFailures(const std::string& folder, const std::vector<FailureCase>& cases) {
+  for (const FailureCase& c : cases) {
+    SCOPED_TRACE(c.what);
+    const std::map<std::string, std::string> before = Contents(folder);
+    const ToolRun run = RunTool(c.arguments, c.shell_prefix);
+    EXPECT_EQ(run.exit_code, 1);
+    if (c.reason.empty()) {
+      EXPECT_EQ(run.err, "ansicomic-record: " + c.message + "\n");
+    } else {
+      EXPECT_EQ(run.err.rfind("ansicomic-record: " + c.message, 0), 0u) << run.err;
+      EXPECT_TRUE(run.err.ends_with(c.reason + "\n")) << run.err;
+      EXPECT_EQ(std::count(run.err.begin(), run.err.end(), '\n'), 1) << run.err;
+    }
+    EXPECT_EQ(run.out, "");
+    EXPECT_TRUE(Contents(folder) == before) << "files were left behind or changed";
+  }
+}
+
+TEST(RecordTool, AFailedRunLeavesNothingNewAndKeepsEveryFileThatWasThere) {
+  TempFolder folder;
+  const std::string d = folder.Path();
+  std::ofstream(d + "/keep.cast") << "an older recording";
+  std::ofstream(d + "/file") << "not a folder";
+  // A file size limit makes every write past it fail (EFBIG), as a disk that fills does;
+  // SIGXFSZ is ignored, so the write returns the error instead of killing the program.
+  ASSERT_EQ(::mkfifo((d + "/pipe").c_str(), 0600), 0);
+  const std::string small_files = "trap '' XFSZ; ulimit -f 256; ";
+  ExpectCleanFailures(
+      d,
+      {
+          {"an existing file as the pictures' folder",
+           {"--out", d + "/keep.cast", "--gif", d + "/new.gif", "--png", d + "/file"},
+           "cannot write " + d + "/file: opening " + d + "/file as a folder: Not a directory"},
+          {"a folder to make under a plain file",
+           {"--png", d + "/file/frames", "--out", d + "/keep.cast"},
+           "cannot write " + d + "/file/frames: opening " + d +
+               "/file as a folder: Not a directory"},
+          {"files that grow past what may be written, after the pictures' folder was made",
+           {"--out", d + "/keep.cast", "--png", d + "/new/frames", "--gif", d + "/new.gif"},
+           "cannot write ",
+           ": File too large",
+           small_files},
+          {"a full device, with pictures under way",
+           {"--out", "/dev/full", "--png", d + "/frames"},
+           "cannot write /dev/full: writing: No space left on device"},
+          {"a file in the kernel's proc file system",
+           {"--out", "/proc/version", "--png", d + "/frames"},
+           "cannot write /proc/version: making a temporary file in /proc: /proc is the kernel's "
+           "proc file system, which takes no new files"},
+          {"a pictures' folder in the proc file system",
+           {"--png", "/proc/frames", "--gif", d + "/new.gif"},
+           "cannot write /proc/frames: making the folder /proc/frames: /proc is the kernel's proc "
+           "file system, which takes no new files"},
+          {"a GIF under a process's proc folder",
+           {"--gif", "/proc/self/show.gif"},
+           "cannot write /proc/self/show.gif: making a temporary file in /proc/self: /proc/self is "
+           "the kernel's proc file system, which takes no new files"},
+          {"a video into a pipe, which cannot seek",
+           {"--video", d + "/pipe", "--out", d + "/keep.cast"},
+           "cannot write " + d + "/pipe: opening it: it is a pipe or a device, which cannot seek"},
+      });
+}
+
+// Without root, a folder without write permission refuses the temporary file (root may write
+// anywhere: there the read-only tmpfs below stands in).
+TEST(RecordTool, AWorldWritableFileInAFolderWithoutWritePermissionIsLeftAsItWas) {
+  if (::geteuid() == 0) GTEST_SKIP() << "root writes into any folder";
+  TempFolder folder;
+  const std::string d = folder.Path();
+  std::filesystem::create_directory(d + "/locked");
+  std::ofstream(d + "/locked/writable.cast") << "anyone may write this file";
+  std::filesystem::permissions(d + "/locked/writable.cast", std::filesystem::perms::all);
+  std::filesystem::permissions(
+      d + "/locked", std::filesystem::perms::owner_read | std::filesystem::perms::owner_exec);
+  ExpectCleanFailures(
+      d, {{"a world-writable file in a folder without write permission",
+           {"--out", d + "/locked/writable.cast", "--png", d + "/frames"},
+           "cannot write " + d + "/locked/writable.cast: making a temporary file in " + d +
+               "/locked: Permission denied"}});
+  std::filesystem::permissions(d + "/locked", std::filesystem::perms::owner_all);
+}
+
+TEST(RecordTool, AFullDiskOrAReadOnlyFolderLeavesNothingNewBehind) {
+  TempFolder folder;
+  const std::string d = folder.Path();
+  SmallDisk full(d + "/full", "size=256k");
+  SmallDisk read_only(d + "/ro", "size=64k");
+  if (!full.Mounted() || !read_only.Mounted()) GTEST_SKIP() << "no tmpfs may be mounted here";
+  std::ofstream(d + "/full/keep.gif") << "an older GIF";
+  std::ofstream(d + "/ro/writable.cast") << "anyone may write this file";
+  std::filesystem::permissions(d + "/ro/writable.cast", std::filesystem::perms::all);
+  ASSERT_TRUE(read_only.Remount("ro"));
+  ExpectCleanFailures(
+      d, {
+             {"a disk that fills midway",
+              {"--out", d + "/full/show.cast", "--png", d + "/full/frames", "--gif",
+               d + "/full/keep.gif"},
+              "cannot write " + d + "/full/",
+              ": No space left on device"},
+             {"a world-writable file in a read-only folder",
+              {"--out", d + "/ro/writable.cast", "--png", d + "/full/frames"},
+              "cannot write " + d + "/ro/writable.cast: making a temporary file in " + d +
+                  "/ro: Read-only file system"},
+         });
+  EXPECT_EQ(ReadFile(d + "/full/keep.gif"), "an older GIF");
 }
 
 }  // namespace

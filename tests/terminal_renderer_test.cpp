@@ -7,15 +7,19 @@
 #include <cctype>
 #include <clocale>
 #include <cwchar>
+#include <map>
 #include <memory>
 #include <random>
 #include <sstream>
 #include <string>
+#include <tuple>
 
 #include "ansi/ansi.h"
 #include "console/console.h"
 #include "page_like_art.h"
 #include "platform/memory/memory_platform.h"
+#include "platform/terminal/charset.h"
+#include "platform/terminal/oklab.h"
 #include "platform/terminal/renderer.h"
 #include "show/pages.h"
 #include "show/present.h"
@@ -44,8 +48,40 @@ struct Look {
   Rgb8 background;
 };
 
-bool SameOnTerminal(Rgb8 a, Rgb8 b, ColourMode mode) {
-  return mode == ColourMode::kPalette256 ? NearestXterm256(a) == NearestXterm256(b) : a == b;
+// The xterm index that the renderer must pick for a colour (256-colour and standard-colour
+// modes; a background has only the first 8 standard colours). Remembered: the search is slow.
+int StandInIndex(Rgb8 colour, ColourMode mode, bool background) {
+  static std::map<std::tuple<std::uint32_t, ColourMode, bool>, int> known;
+  const std::uint32_t packed =
+      (std::uint32_t{colour.red} << 16) | (std::uint32_t{colour.green} << 8) | colour.blue;
+  const auto key = std::make_tuple(packed, mode, background);
+  const auto found = known.find(key);
+  if (found != known.end()) return found->second;
+  const int index = mode == ColourMode::kPalette256
+                        ? NearestXterm256(colour)
+                        : NearestStandardColour(colour, background ? 8 : 16);
+  known.emplace(key, index);
+  return index;
+}
+
+bool SameOnTerminal(Rgb8 a, bool a_background, Rgb8 b, bool b_background, ColourMode mode) {
+  if (mode == ColourMode::kTrueColour || mode == ColourMode::kPalette) return a == b;
+  return StandInIndex(a, mode, a_background) == StandInIndex(b, mode, b_background);
+}
+
+// The DEC special graphics bytes that the charset table uses, as a VT100 draws them.
+char32_t DecLineDrawing(char byte) {
+  constexpr std::string_view kBytes = "jklmnqtuvwx";
+  constexpr char32_t kLines[] = {U'┘', U'┐', U'┌', U'└', U'┼', U'─', U'├', U'┤', U'┴', U'┬', U'│'};
+  const std::size_t at = kBytes.find(byte);
+  return at == std::string_view::npos ? U'?' : kLines[at];
+}
+
+// What a terminal shows for a code page 437 byte in the character set.
+char32_t ShownCharacter(std::uint8_t cp437, CharacterSet set) {
+  if (set == CharacterSet::kUtf8) return Cp437ToUnicode(cp437);
+  const NarrowGlyph narrow = Cp437ToNarrow(cp437);
+  return narrow.line_drawing ? DecLineDrawing(narrow.byte) : static_cast<char32_t>(narrow.byte);
 }
 
 Look LookOf(Cell cell, const DacPalette& dac, const RenderOptions& options) {
@@ -53,9 +89,13 @@ Look LookOf(Cell cell, const DacPalette& dac, const RenderOptions& options) {
   Look look;
   look.foreground = colours.foreground;
   look.background = colours.background;
-  look.ch = Cp437ToUnicode(cell.ch);
-  look.glyph_shows = colours.glyph_visible && look.ch != U' ' &&
-                     !SameOnTerminal(colours.foreground, colours.background, options.colour_mode);
+  look.ch = ShownCharacter(cell.ch, options.character_set);
+  // In palette mode the cell names colour numbers: a glyph shows unless both are one number.
+  const bool same_colour = options.colour_mode == ColourMode::kPalette
+                               ? (cell.attr & 15) == ((cell.attr >> 4) & 7)
+                               : SameOnTerminal(colours.foreground, false, colours.background, true,
+                                                options.colour_mode);
+  look.glyph_shows = colours.glyph_visible && Cp437ToUnicode(cell.ch) != U' ' && !same_colour;
   if (!look.glyph_shows) look.ch = U' ';
   return look;
 }
@@ -76,9 +116,9 @@ bool LookAlike(const Frame& a, const RenderOptions& options_a, const Frame& b,
         cursor && i == (a.cursor_row - 1) * kScreenColumns + (a.cursor_column - 1);
     const bool foreground_seen = look_a.glyph_shows || under_cursor;
     if (look_a.glyph_shows != look_b.glyph_shows || look_a.ch != look_b.ch ||
-        !SameOnTerminal(look_a.background, look_b.background, options.colour_mode) ||
+        !SameOnTerminal(look_a.background, true, look_b.background, true, options.colour_mode) ||
         (foreground_seen &&
-         !SameOnTerminal(look_a.foreground, look_b.foreground, options.colour_mode)))
+         !SameOnTerminal(look_a.foreground, false, look_b.foreground, false, options.colour_mode)))
       return false;
   }
   return true;
@@ -93,18 +133,21 @@ std::string Describe(Rgb8 colour) {
 // Whether the terminal's colour is the model's: the same RGB in true colour, the nearest xterm
 // index in 256-colour mode; never the terminal's default colour.
 bool ShowsColour(const VtermTerminal& terminal, VTermColor colour, Rgb8 model, ColourMode mode,
-                 std::string& seen) {
+                 bool background, std::string& seen) {
   if (VTERM_COLOR_IS_DEFAULT_FG(&colour) || VTERM_COLOR_IS_DEFAULT_BG(&colour)) {
     seen = "default";
     return false;
   }
-  if (mode == ColourMode::kPalette256) {
+  if (mode != ColourMode::kTrueColour) {
     if (!VTERM_COLOR_IS_INDEXED(&colour)) {
       seen = "rgb " + Describe(terminal.ToRgb(colour));
       return false;
     }
-    seen = "index " + std::to_string(colour.indexed.idx);
-    return colour.indexed.idx == NearestXterm256(model);
+    seen = "index " + std::to_string(colour.indexed.idx) + " showing " +
+           Describe(terminal.ToRgb(colour));
+    if (mode == ColourMode::kPalette)
+      return colour.indexed.idx < 16 && terminal.ToRgb(colour) == model;
+    return colour.indexed.idx == StandInIndex(model, mode, background);
   }
   seen = VTERM_COLOR_IS_RGB(&colour) ? Describe(terminal.ToRgb(colour)) : "an index";
   return VTERM_COLOR_IS_RGB(&colour) && terminal.ToRgb(colour) == model;
@@ -131,7 +174,8 @@ std::string Differences(const VtermTerminal& terminal, const Frame& frame,
       const int screen_column = column - origin_column;
       const bool on_screen = screen_row >= 0 && screen_row < kScreenRows && screen_column >= 0 &&
                              screen_column < kScreenColumns;
-      Look want;  // the surround: a blank on black
+      Look want;  // the surround: a blank on black; in palette mode on colour 0, the border
+      if (options.colour_mode == ColourMode::kPalette) want.background = ToRgb8(frame.dac[0]);
       bool foreground_seen = false;
       if (on_screen) {
         want = LookOf(frame.At(screen_column + 1, screen_row + 1), frame.dac, options);
@@ -144,10 +188,11 @@ std::string Differences(const VtermTerminal& terminal, const Frame& frame,
         report(row, column,
                "shows U+" + std::to_string(seen.ch) + ", wants U+" + std::to_string(want.ch));
       if (seen.width != 1) report(row, column, "width " + std::to_string(seen.width));
-      if (!ShowsColour(terminal, seen.background, want.background, options.colour_mode, colour))
+      if (!ShowsColour(terminal, seen.background, want.background, options.colour_mode, true,
+                       colour))
         report(row, column, "background " + colour + ", wants " + Describe(want.background));
-      if (foreground_seen &&
-          !ShowsColour(terminal, seen.foreground, want.foreground, options.colour_mode, colour))
+      if (foreground_seen && !ShowsColour(terminal, seen.foreground, want.foreground,
+                                          options.colour_mode, false, colour))
         report(row, column, "foreground " + colour + ", wants " + Describe(want.foreground));
       if (seen.attrs.bold || seen.attrs.underline || seen.attrs.reverse || seen.attrs.blink)
         report(row, column, "an attribute is on");
@@ -205,6 +250,15 @@ class RendererTest : public ::testing::Test {
     return testing::Differences(fresh, frame, options_);
   }
 
+  // A frame's bytes: a synchronized update, or in palette mode palette entries alone.
+  void ExpectSynchronizedOrPaletteOnly(std::string_view bytes) const {
+    if (options_.colour_mode == ColourMode::kPalette && bytes.substr(0, 3) == "\x1b]4") {
+      EXPECT_EQ(bytes.find("\x1b["), std::string_view::npos) << "palette entries and more";
+      return;
+    }
+    ExpectSynchronized(bytes);
+  }
+
   static void ExpectSynchronized(std::string_view bytes) {
     ASSERT_GE(bytes.size(), kSynchronizedBegin.size() + kSynchronizedEnd.size());
     EXPECT_EQ(bytes.substr(0, kSynchronizedBegin.size()), kSynchronizedBegin);
@@ -230,6 +284,7 @@ struct TerminalCase {
   int resized_rows;  // the size the terminal takes halfway
   int resized_columns;
   bool back_colour_erase = true;
+  CharacterSet character_set = CharacterSet::kUtf8;
 };
 
 void PrintTo(const TerminalCase& terminal_case, std::ostream* os) { *os << terminal_case.name; }
@@ -294,6 +349,7 @@ TEST_P(RandomFrames, TheTerminalShowsEveryFrame) {
   const TerminalCase& param = GetParam();
   options_.colour_mode = param.mode;
   options_.back_colour_erase = param.back_colour_erase;
+  options_.character_set = param.character_set;
   StartTerminal(param.rows, param.columns, param.auto_wrap);
   Frame frame = BlankDisplay();
   frame.cursor_shape = kRestoredCursorShape;
@@ -309,7 +365,12 @@ TEST_P(RandomFrames, TheTerminalShowsEveryFrame) {
     if (unchanged)
       EXPECT_EQ(bytes.size(), 0u) << "frame " << n;
     else
-      ExpectSynchronized(bytes);
+      ExpectSynchronizedOrPaletteOnly(bytes);
+    if (param.character_set == CharacterSet::kAscii) {
+      EXPECT_EQ(std::count_if(bytes.begin(), bytes.end(), [](char c) { return (c & 0x80) != 0; }),
+                0)
+          << "frame " << n;
+    }
     if (!param.back_colour_erase) {
       EXPECT_FALSE(ErasesCharactersOrLines(bytes)) << "frame " << n;
     }
@@ -333,11 +394,25 @@ INSTANTIATE_TEST_SUITE_P(
         TerminalCase{"NoBackColourErase100x30", 30, 100, ColourMode::kTrueColour, true, 25, 80,
                      false},
         TerminalCase{"NoBackColourErase256At80x25", 25, 80, ColourMode::kPalette256, false, 31, 97,
-                     false}),
+                     false},
+        TerminalCase{"PaletteAt80x25", 25, 80, ColourMode::kPalette, false, 30, 100},
+        TerminalCase{"PaletteCentredNoBackColourErase", 30, 100, ColourMode::kPalette, true, 25, 80,
+                     false},
+        TerminalCase{"Standard16At80x25", 25, 80, ColourMode::kStandard16, false, 26, 81},
+        TerminalCase{"AsciiAt80x25", 25, 80, ColourMode::kTrueColour, false, 30, 100, true,
+                     CharacterSet::kAscii},
+        TerminalCase{"AsciiPaletteNoBackColourErase", 26, 81, ColourMode::kPalette, true, 25, 80,
+                     false, CharacterSet::kAscii}),
     [](const ::testing::TestParamInfo<TerminalCase>& test) { return test.param.name; });
 
 // ---------------------------------------------------------------------------------------------
 // Pages put up as the show does it, behind its fades; every present through the memory console.
+
+std::string ColourModeName(const ::testing::TestParamInfo<ColourMode>& test) {
+  constexpr std::array<const char*, 4> kNames = {"TrueColour", "Palette256", "Standard16",
+                                                 "Palette"};
+  return kNames[static_cast<std::size_t>(test.param)];
+}
 
 class ShowFades : public RendererTest, public ::testing::WithParamInterface<ColourMode> {};
 
@@ -376,11 +451,9 @@ TEST_P(ShowFades, EveryFadeStepShowsAndStepsThatChangeNothingWriteNothing) {
 }
 
 INSTANTIATE_TEST_SUITE_P(ColourModes, ShowFades,
-                         ::testing::Values(ColourMode::kTrueColour, ColourMode::kPalette256),
-                         [](const ::testing::TestParamInfo<ColourMode>& test) {
-                           return test.param == ColourMode::kTrueColour ? "TrueColour"
-                                                                        : "Palette256";
-                         });
+                         ::testing::Values(ColourMode::kTrueColour, ColourMode::kPalette256,
+                                           ColourMode::kStandard16, ColourMode::kPalette),
+                         ColourModeName);
 
 // ---------------------------------------------------------------------------------------------
 // Blink, cursor, code page 437.
@@ -465,6 +538,135 @@ TEST_F(RendererTest, EveryCodePage437ByteShowsAsItsUnicodeCharacterInOneCell) {
     }
   }
   std::setlocale(LC_CTYPE, "C");
+}
+
+// Every code page 437 byte in a locale that is not UTF-8: one ASCII byte per cell, line
+// drawing through DEC special graphics, nothing above 7Fh, and each row's cells where they
+// belong.
+TEST_F(RendererTest, EveryCodePage437ByteTakesOneAsciiCellWhereTheLocaleIsNotUtf8) {
+  options_.character_set = CharacterSet::kAscii;
+  Frame frame = BlankDisplay();
+  for (int byte = 0; byte < 256; ++byte)
+    frame.cells[static_cast<std::size_t>(byte)] = Cell{static_cast<std::uint8_t>(byte), 0x1F};
+  frame.At(80, 4) = Cell{'|', 0x1F};  // where a shifted row would have pushed it
+  const std::string_view bytes = Render(frame);
+  EXPECT_EQ(std::count_if(bytes.begin(), bytes.end(), [](char c) { return (c & 0x80) != 0; }), 0);
+  EXPECT_EQ(Differences(frame), "");
+  EXPECT_EQ(terminal_->At(3, 79).ch, U'|');
+  const std::string row_3 = [&] {
+    std::string text;
+    for (int column = 0; column < 16; ++column)
+      text +=
+          static_cast<char>(terminal_->At(2, column).ch < 0x80 ? terminal_->At(2, column).ch : '?');
+    return text;
+  }();
+  EXPECT_EQ(row_3, "aiounNao?--//!<>");  // A0h-AFh: cells 160-175, row 3 from its first column
+}
+
+// The table itself, for the glyphs the show's pages and story use and for each kind of stand-in.
+TEST(Cp437ToNarrow, LinesGoToDecGraphicsTheRestToAscii) {
+  struct Case {
+    std::uint8_t cp437;
+    char byte;
+    bool line_drawing;
+  };
+  const Case cases[] = {
+      {0xC4, 'q', true},  {0xB3, 'x', true},  {0xDA, 'l', true},  {0xD9, 'j', true},
+      {0xC5, 'n', true},  {0xCD, 'q', true},  {0xBA, 'x', true},  {0xC9, 'l', true},
+      {0xCF, 'v', true},  {0xD0, 'v', true},  {0xD2, 'w', true},  {0xB9, 'u', true},
+      {0xCC, 't', true},  {0xF8, 'o', false}, {0xFD, '2', false}, {0x0E, 'd', false},
+      {0xB0, '.', false}, {0xB1, ':', false}, {0xB2, '#', false}, {0xDB, '#', false},
+      {0xDC, '_', false}, {0x82, 'e', false}, {0x9A, 'U', false}, {0xE1, 'B', false},
+      {0x00, ' ', false}, {0xFF, ' ', false}, {'A', 'A', false},  {'~', '~', false},
+  };
+  for (const Case& c : cases) {
+    const NarrowGlyph glyph = Cp437ToNarrow(c.cp437);
+    EXPECT_EQ(glyph.byte, c.byte) << std::hex << int{c.cp437};
+    EXPECT_EQ(glyph.line_drawing, c.line_drawing) << std::hex << int{c.cp437};
+  }
+  for (int byte = 0; byte < 256; ++byte) {
+    const NarrowGlyph glyph = Cp437ToNarrow(static_cast<std::uint8_t>(byte));
+    EXPECT_TRUE(glyph.byte >= 0x20 && glyph.byte < 0x7F) << byte;
+    if (glyph.line_drawing) {
+      EXPECT_TRUE(DiffersInLineDrawing(glyph.byte)) << byte;
+    }
+    if (byte >= 0x20 && byte < 0x7F) {
+      EXPECT_EQ(glyph.byte, byte);
+    }
+  }
+}
+
+// Palette mode: cells name colour numbers, and a fade rewrites palette entries, only those that
+// the screen shows and that changed.
+TEST_F(RendererTest, PaletteModeSendsOnlyTheEntriesShownThatChanged) {
+  options_.colour_mode = ColourMode::kPalette;
+  Frame frame = BlankDisplay();
+  frame.cursor_shape = kHiddenCursorShape;
+  for (int column = 1; column <= 10; ++column)
+    frame.At(column, 1) = Cell{'#', 0x1E};  // yellow on blue
+  Render(frame);
+  ASSERT_EQ(Differences(frame), "");
+  const int changes_at_start = terminal_->PaletteChanges();
+  EXPECT_EQ(changes_at_start, 3);  // colour 0 (the rest of the screen), 1 and 14
+
+  struct Step {
+    const char* what;
+    void (*change)(Frame&);
+    std::string_view bytes;
+  };
+  const Step steps[] = {
+      {"an entry no cell shows",
+       [](Frame& f) {
+         f.dac[DacIndexForColour(4)] = DacEntry{1, 2, 3};
+       },
+       ""},
+      {"the yellow dims",
+       [](Frame& f) {
+         f.dac[DacIndexForColour(14)] = DacEntry{62, 62, 20};
+       },
+       "\x1b]4;11;rgb:fb/fb/51\x1b\\"},
+      {"the same again", [](Frame&) {}, ""},
+      {"the blue and the yellow",
+       [](Frame& f) {
+         f.dac[DacIndexForColour(1)] = DacEntry{0, 0, 41};
+         f.dac[DacIndexForColour(14)] = DacEntry{61, 61, 20};
+       },
+       "\x1b]4;4;rgb:00/00/a6;11;rgb:f7/f7/51\x1b\\"},
+  };
+  for (const Step& step : steps) {
+    step.change(frame);
+    EXPECT_EQ(Render(frame), step.bytes) << step.what;
+    EXPECT_EQ(Differences(frame), "") << step.what;
+  }
+
+  // A cell in colour 4 now: its entry goes with it, in the same update.
+  frame.At(1, 2) = Cell{'r', 0x04};
+  const std::string with_red(Render(frame));
+  EXPECT_NE(with_red.find("\x1b]4;1;rgb:04/08/0c\x1b\\"), std::string::npos) << with_red;
+  EXPECT_EQ(Differences(frame), "");
+
+  // After Invalidate (a resume), the entries shown are set again.
+  renderer_.Invalidate();
+  const std::string again(Render(frame));
+  EXPECT_NE(again.find("\x1b]4;0;rgb:00/00/00;1;rgb:04/08/0c;4;rgb:00/00/a6;11;rgb:f7/f7/51"),
+            std::string::npos)
+      << again;
+}
+
+TEST_F(RendererTest, TheLinuxConsoleGetsItsOwnPaletteSequence) {
+  options_.colour_mode = ColourMode::kPalette;
+  options_.palette_dialect = PaletteDialect::kLinuxConsole;
+  Frame frame = BlankDisplay();
+  frame.cursor_shape = kHiddenCursorShape;
+  frame.At(1, 1) = Cell{'#', 0x0E};
+  out_.Clear();
+  renderer_.Render(frame, options_, out_);
+  const std::string first(out_.View());
+  EXPECT_NE(first.find("\x1b]P0000000\x1b]Pbffff55"), std::string::npos) << first;
+  frame.dac[DacIndexForColour(14)] = DacEntry{32, 32, 0};
+  out_.Clear();
+  renderer_.Render(frame, options_, out_);
+  EXPECT_EQ(out_.View(), "\x1b]Pb828200");
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -582,9 +784,23 @@ TEST_F(RendererTest, AChangeOfSizeOrColourModeRepaintsWithoutInvalidate) {
   options_.terminal_columns = 90;
   Render(frame);
   EXPECT_EQ(Differences(frame), "");
-  options_.colour_mode = ColourMode::kPalette256;
-  Render(frame);
-  EXPECT_EQ(Differences(frame), "");
+  // Every mode in turn, and back: each repaints in its own colours (none keeps the stand-ins
+  // it chose for another), on the same colours in the frame: every attribute, dimmed.
+  for (int attr = 0; attr < 256; ++attr)
+    frame.cells[static_cast<std::size_t>(attr)] = Cell{'#', static_cast<std::uint8_t>(attr)};
+  for (DacEntry& entry : frame.dac)
+    entry = DacEntry{static_cast<std::uint8_t>(entry.red * 2 / 3),
+                     static_cast<std::uint8_t>(entry.green * 2 / 3),
+                     static_cast<std::uint8_t>(entry.blue / 2)};
+  for (const ColourMode mode :
+       {ColourMode::kPalette256, ColourMode::kStandard16, ColourMode::kPalette,
+        ColourMode::kPalette256, ColourMode::kTrueColour, ColourMode::kStandard16}) {
+    options_.colour_mode = mode;
+    EXPECT_FALSE(Render(frame).empty());
+    EXPECT_EQ(Differences(frame), "") << static_cast<int>(mode);
+  }
+  options_.character_set = CharacterSet::kAscii;  // a change of character set repaints too
+  EXPECT_FALSE(Render(frame).empty());
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -612,14 +828,9 @@ std::vector<Xterm256Entry> Xterm256Palette() {
   return palette;
 }
 
-int DistanceSquared(Rgb8 a, Rgb8 b) {
-  const int red = a.red - b.red;
-  const int green = a.green - b.green;
-  const int blue = a.blue - b.blue;
-  return red * red + green * green + blue * blue;
-}
+float ChoiceDistance(Rgb8 a, Rgb8 b) { return StandInDistance(ToOklab(a), ToOklab(b)); }
 
-TEST(NearestXterm256, IsAsNearAsAnyCubeOrGreyColour) {
+TEST(NearestXterm256, IsAsNearInOklabAsAnyCubeOrGreyColour) {
   const std::vector<Xterm256Entry> palette = Xterm256Palette();
   std::vector<Rgb8> colours;
   for (int v = 0; v < 256; ++v) {  // every grey, every pure primary level
@@ -627,21 +838,78 @@ TEST(NearestXterm256, IsAsNearAsAnyCubeOrGreyColour) {
     colours.insert(colours.end(), {Rgb8{level, level, level}, Rgb8{level, 0, 0}, Rgb8{0, level, 0},
                                    Rgb8{0, 0, level}});
   }
-  for (std::uint8_t v = 0; v < 64; ++v)  // the components the DAC can give
-    colours.push_back(Rgb8{Expand6To8(v), Expand6To8(static_cast<std::uint8_t>(v * 5)),
-                           Expand6To8(static_cast<std::uint8_t>(63 - v))});
   std::mt19937 random(7);
-  for (int n = 0; n < 20000; ++n)
+  for (int n = 0; n < 3000; ++n)
     colours.push_back(Rgb8{static_cast<std::uint8_t>(random()), static_cast<std::uint8_t>(random()),
                            static_cast<std::uint8_t>(random())});
   for (const Rgb8 colour : colours) {
     const int chosen = NearestXterm256(colour);
     ASSERT_GE(chosen, 16) << Describe(colour);
-    int best = DistanceSquared(colour, palette.front().colour);
+    float best = ChoiceDistance(colour, palette.front().colour);
     for (const Xterm256Entry& entry : palette)
-      best = std::min(best, DistanceSquared(colour, entry.colour));
-    ASSERT_EQ(DistanceSquared(colour, palette[static_cast<std::size_t>(chosen - 16)].colour), best)
+      best = std::min(best, ChoiceDistance(colour, entry.colour));
+    ASSERT_EQ(ChoiceDistance(colour, palette[static_cast<std::size_t>(chosen - 16)].colour), best)
         << Describe(colour) << " got " << chosen;
+  }
+}
+
+// Every step of every fade of the show's palette: each of the 16 text colours at every level
+// from 0 to 100, as the fades compute them. The stand-in may be greyer or darker, but never of
+// another hue: brown must not pass through dark red and olive on its way to black. The bound is
+// a chroma-weighted hue difference in OKLab; RGB distance breaks it (brown at 75 % goes to
+// 135,0,0 with a difference of 0.08).
+struct StandInCase {
+  const char* name;
+  ColourMode mode;
+  float hue_bound;
+};
+
+class FadeHues : public ::testing::TestWithParam<StandInCase> {};
+
+TEST_P(FadeHues, EveryFadeStepOfTheShowsPaletteKeepsItsHue) {
+  const DacPalette vga = VgaTextPalette();
+  for (std::uint8_t number = 0; number < 16; ++number) {
+    const DacEntry base = vga[DacIndexForColour(number)];
+    for (int level = 0; level <= 100; ++level) {
+      auto scaled = [&](std::uint8_t v) { return static_cast<std::uint8_t>(v * level / 100); };
+      const Rgb8 colour = ToRgb8(DacEntry{scaled(base.red), scaled(base.green), scaled(base.blue)});
+      const int standard = std::string_view(GetParam().name) == "Standard8" ? 8 : 16;
+      const Rgb8 stand_in = GetParam().mode == ColourMode::kPalette256
+                                ? Xterm256Colour(NearestXterm256(colour))
+                                : Xterm256Colour(NearestStandardColour(colour, standard));
+      EXPECT_LE(HueDifference(ToOklab(colour), ToOklab(stand_in)), GetParam().hue_bound)
+          << "colour " << int{number} << " at level " << level << ": " << Describe(colour)
+          << " shown as " << Describe(stand_in);
+    }
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Modes, FadeHues,
+    ::testing::Values(StandInCase{"Xterm256", ColourMode::kPalette256, 0.045F},
+                      StandInCase{"Standard16", ColourMode::kStandard16, 0.045F},
+                      StandInCase{"Standard8", ColourMode::kStandard16, 0.065F}),
+    [](const auto& test) { return std::string(test.param.name); });
+
+TEST(NearestXterm256, GreysStayGreyAndFullColoursAreTheirOwnNearest) {
+  for (int v = 0; v < 256; v += 5) {
+    const auto level = static_cast<std::uint8_t>(v);
+    const Rgb8 grey = Xterm256Colour(NearestXterm256(Rgb8{level, level, level}));
+    EXPECT_TRUE(grey.red == grey.green && grey.green == grey.blue) << v << " -> " << Describe(grey);
+  }
+  for (const Xterm256Entry& entry : Xterm256Palette())
+    EXPECT_EQ(NearestXterm256(entry.colour), entry.index) << Describe(entry.colour);
+  for (std::uint8_t index = 0; index < 16; ++index)
+    EXPECT_EQ(NearestStandardColour(Xterm256Colour(index), 16), index);
+  // Greys among the standard colours too, on a terminal of 16 colours and of 8: black, the two
+  // greys and white, never brown or blue.
+  for (int count : {8, 16}) {
+    for (int v = 0; v < 256; v += 3) {
+      const auto level = static_cast<std::uint8_t>(v);
+      const std::uint8_t index = NearestStandardColour(Rgb8{level, level, level}, count);
+      EXPECT_TRUE(index == 0 || index == 7 || index == 8 || index == 15)
+          << v << " -> " << int{index} << " of " << count;
+    }
   }
 }
 

@@ -1,14 +1,19 @@
 // A real terminal emulator for tests: libvterm's screen, fed the bytes our terminal code writes,
 // read back cell by cell. Its default colours are odd values that nothing draws on purpose, so
-// a cell left in the default colours never passes for black.
+// a cell left in the default colours never passes for black. It takes palette changes (OSC 4,
+// OSC 104) as xterm does.
 #pragma once
 
 #include <vterm.h>
 
+#include <array>
+#include <cstdio>
 #include <memory>
+#include <string>
 #include <string_view>
 
 #include "video/colour.h"
+#include "vterm_palette.h"
 
 namespace ansicomic::testing {
 
@@ -40,7 +45,11 @@ class VtermTerminal {
     vterm_color_rgb(&background, kDefaultBackground.red, kDefaultBackground.green,
                     kDefaultBackground.blue);
     vterm_state_set_default_colors(state_, &foreground, &background);
+    palette_.Attach(screen_, state_);
   }
+
+  int PaletteChanges() const { return palette_.Changes(); }
+  int PaletteResets() const { return palette_.Resets(); }
 
   void Feed(std::string_view bytes) {
     if (!bytes.empty()) vterm_input_write(vterm_.get(), bytes.data(), bytes.size());
@@ -88,6 +97,7 @@ class VtermTerminal {
     return 1;
   }
 
+  VtermPalette palette_;
   std::unique_ptr<VTerm, decltype(&vterm_free)> vterm_;
   VTermScreen* screen_ = nullptr;
   VTermState* state_ = nullptr;

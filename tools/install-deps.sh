@@ -8,10 +8,12 @@ packages=(
   libgtest-dev libbenchmark-dev
   libvterm-dev libncurses-dev ncurses-term
   libsdl2-dev zlib1g-dev libpng-dev console-data
-  xvfb xauth
+  libgif-dev libavformat-dev libavcodec-dev libswscale-dev libavutil-dev
+  xvfb xauth time xterm xdotool imagemagick
   asciinema nlohmann-json3-dev
   libclang-rt-14-dev
   clang-format-14 clang-tidy-14
+  emscripten nodejs chromium chromium-driver python3-selenium
   scdoc man-db desktop-file-utils appstream
   dpkg-dev file lintian
 )
@@ -20,6 +22,10 @@ if [ "${1:-}" = "--play" ]; then
 elif [ "${1:-}" = "--play-window" ]; then
   packages=(cmake ninja-build g++ pkg-config libncurses-dev libsdl2-dev zlib1g-dev libpng-dev
             console-data scdoc)
+elif [ "${1:-}" = "--web" ]; then
+  # A native build of the build's own tools, then the WebAssembly build; python3 serves the site.
+  packages=(cmake ninja-build g++ pkg-config libncurses-dev zlib1g-dev console-data emscripten
+            nodejs python3 scdoc)
 fi
 
 missing=()

@@ -1,5 +1,7 @@
 // ansicomic: plays the comic full-screen in the terminal. The show itself takes no arguments;
 // the options only choose how the terminal shows it.
+#include <optional>
+#include <string_view>
 #include <vector>
 
 #include "apps/command_line.h"
@@ -10,8 +12,17 @@ int main(int argc, char** argv) {
   using namespace ansicomic;
   const ProgramInfo program{"ansicomic", "Plays the comic story full-screen in this terminal."};
   // The terminal display's options, each with what it sets, go in this table.
-  const std::vector<CommandLineOption> options;
+  ColourChoice colours = ColourChoice::kAuto;
+  const std::vector<CommandLineOption> options = {
+      {"--colours", "auto|palette|24bit|256",
+       "how to ask the terminal for colours (default auto; see ansicomic(6))",
+       [&colours](std::string_view value) {
+         const std::optional<ColourChoice> parsed = ParseColourChoice(value);
+         if (parsed) colours = *parsed;
+         return parsed.has_value();
+       }},
+  };
   if (const auto exit_code = Answer(ReadCommandLine(program, options, argc, argv)))
     return *exit_code;
-  return RunInTerminal(PlayShow);
+  return RunInTerminal(PlayShow, colours);
 }

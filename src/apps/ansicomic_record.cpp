@@ -1,37 +1,53 @@
-// ansicomic-record: plays the whole show under a virtual clock, in well under a second, and
-// writes it as an asciicast (version 2) for `asciinema play`, with exactly the bytes that the
-// terminal display would write. A space is pressed at every key wait after the key delay.
+// ansicomic-record: plays the whole show under a virtual clock and writes it, in one run, as an
+// asciicast (version 2) for `asciinema play`, with exactly the bytes that the terminal display
+// would write; as PNG pictures of the title pages and of every key wait; as an animated GIF; and
+// as an MP4 video; the pictures drawn as the window display draws them. A space is pressed at
+// every key wait after the key delay.
 //
-//   ansicomic-record [--out FILE] [--png DIR] [--key-delay MS]
+//   ansicomic-record [--out FILE] [--png DIR] [--gif FILE] [--video FILE] [--key-delay MS]
+//                    [--scene N]
 //
-// Without --out, or with --out -, the recording goes to standard output. --png also writes a PNG of
-// the title pages and of every key wait into DIR, drawn as the window display draws them.
-#include <sys/stat.h>
+// With no option but --key-delay and --scene, or with --out -, the asciicast goes to standard
+// output. --png makes DIR (and the folders above it) if missing. --scene N keeps only scene N
+// (from 1), timed from its start, in every output. All the files of a run appear whole or not
+// at all; a failure gives one line on standard error and exit code 1.
+#include <unistd.h>
 
-#include <cerrno>
 #include <charconv>
 #include <cstdio>
-#include <cstring>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "apps/command_line.h"
-#include "record/output_file.h"
+#include "files/output_files.h"
+#include "record/cast_sink.h"
+#include "record/gif_sink.h"
 #include "record/pictures.h"
+#include "record/progress_bar.h"
 #include "record/recorder.h"
+#include "record/scene_window.h"
+#include "record/video_sink.h"
 
 namespace {
 
 using namespace ansicomic;
 
-constexpr const char* kUsage = "usage: ansicomic-record [--out FILE] [--png DIR] [--key-delay MS]";
-constexpr long long kLongestKeyDelayMs = 3600 * 1000;
+constexpr const char* kUsage =
+    "usage: ansicomic-record [--out FILE] [--png DIR] [--gif FILE] [--video FILE] "
+    "[--key-delay MS] [--scene N]";
+constexpr long long kLongestKeyDelayMs = 60 * 1000;
+constexpr long long kMostScenes = 99;
 
 struct Arguments {
-  std::optional<std::string> out;
+  std::optional<std::string> out;  // "-" for standard output
   std::optional<std::string> png_folder;
-  long long key_delay_ms = 1500;
+  std::optional<std::string> gif;
+  std::optional<std::string> video;
+  std::optional<long long> key_delay_ms;
+  std::optional<int> scene;
 };
 
 int Usage() {
@@ -39,17 +55,16 @@ int Usage() {
   return 2;
 }
 
-// One line on standard error, exit code 1.
-int Fail(const std::string& what, const std::string& why) {
-  std::fprintf(stderr, "ansicomic-record: cannot write %s%s%s\n", what.c_str(),
-               why.empty() ? "" : ": ", why.c_str());
+int Fail(const std::string& message) {
+  std::fprintf(stderr, "ansicomic-record: %s\n", message.c_str());
   return 1;
 }
 
-bool ParseMilliseconds(std::string_view text, long long& ms) {
-  const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), ms);
-  return error == std::errc() && end == text.data() + text.size() && ms >= 0 &&
-         ms <= kLongestKeyDelayMs;
+// A whole decimal number from `lowest` to `highest`.
+bool ParseNumber(std::string_view text, long long lowest, long long highest, long long& number) {
+  const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), number);
+  return error == std::errc() && end == text.data() + text.size() && number >= lowest &&
+         number <= highest;
 }
 
 // Takes "--name VALUE" or "--name=VALUE" at argv[i]; false if argv[i] is not that option.
@@ -69,29 +84,42 @@ bool TakeValue(std::string_view name, int argc, char** argv, int& i,
 
 std::optional<Arguments> ParseArguments(int argc, char** argv) {
   Arguments arguments;
-  bool out_given = false;
   for (int i = 1; i < argc; ++i) {
     std::optional<std::string_view> value;
-    if (TakeValue("--out", argc, argv, i, value)) {
-      if (!value || value->empty() || out_given) return std::nullopt;
-      out_given = true;
-      if (*value != "-") arguments.out = std::string(*value);
-    } else if (TakeValue("--png", argc, argv, i, value)) {
-      if (!value || value->empty() || arguments.png_folder) return std::nullopt;
-      arguments.png_folder = std::string(*value);
+    std::optional<std::string>* path = nullptr;
+    if (TakeValue("--out", argc, argv, i, value))
+      path = &arguments.out;
+    else if (TakeValue("--png", argc, argv, i, value))
+      path = &arguments.png_folder;
+    else if (TakeValue("--gif", argc, argv, i, value))
+      path = &arguments.gif;
+    else if (TakeValue("--video", argc, argv, i, value))
+      path = &arguments.video;
+    if (path != nullptr) {
+      if (!value || value->empty() || *path) return std::nullopt;  // missing, empty or repeated
+      *path = std::string(*value);
     } else if (TakeValue("--key-delay", argc, argv, i, value)) {
-      if (!value || !ParseMilliseconds(*value, arguments.key_delay_ms)) return std::nullopt;
+      long long ms = 0;
+      if (!value || arguments.key_delay_ms || !ParseNumber(*value, 0, kLongestKeyDelayMs, ms))
+        return std::nullopt;
+      arguments.key_delay_ms = ms;
+    } else if (TakeValue("--scene", argc, argv, i, value)) {
+      long long scene = 0;
+      if (!value || arguments.scene || !ParseNumber(*value, 1, kMostScenes, scene))
+        return std::nullopt;
+      arguments.scene = static_cast<int>(scene);
     } else {
       return std::nullopt;
     }
   }
+  const bool any_file = arguments.out || arguments.png_folder || arguments.gif || arguments.video;
+  if (!any_file) arguments.out = "-";
   return arguments;
 }
 
-bool WriteStandardOutput(std::string_view bytes) {
-  return std::fwrite(bytes.data(), 1, bytes.size(), stdout) == bytes.size() &&
-         std::fflush(stdout) == 0;
-}
+// The show played once with no output, in a few milliseconds: its length, for the progress bar,
+// and whether it sounds the speaker, which a video must know before it starts.
+ShowRun DryRun(const RecordOptions& options) { return RecordShow(options, {}); }
 
 }  // namespace
 
@@ -102,26 +130,53 @@ int main(int argc, char** argv) {
   if (!arguments) return Usage();
 
   RecordOptions options;
-  options.key_delay = std::chrono::milliseconds(arguments->key_delay_ms);
-  const Recording recording = RecordShow(options);
-  if (recording.exit_code != 0) {
-    std::fprintf(stderr, "ansicomic-record: the show ended with exit code %d\n",
-                 recording.exit_code);
-    return 1;
-  }
+  options.key_delay = std::chrono::milliseconds(arguments->key_delay_ms.value_or(1500));
 
+  const bool progress_shown = ::isatty(STDERR_FILENO) == 1;
+  const ShowRun dry = progress_shown || arguments->video ? DryRun(options) : ShowRun{};
+
+  OutputSet outputs;
+  std::vector<std::unique_ptr<RecordingSink>> sinks;
+  if (arguments->png_folder && outputs.MakeFolders(*arguments->png_folder))
+    sinks.push_back(std::make_unique<PictureSink>(outputs, *arguments->png_folder));
+  if (arguments->gif) {
+    if (OutputFile* file = outputs.Open(*arguments->gif))
+      sinks.push_back(std::make_unique<GifSink>(*file));
+  }
+  if (arguments->video) {
+    if (OutputFile* file = outputs.OpenSeekable(*arguments->video))
+      sinks.push_back(std::make_unique<VideoSink>(*file, dry.tones > 0));
+  }
+  // The asciicast comes last: it is written out at the end, so that standard output, which no
+  // failure can take back, gets nothing once another output has failed.
   if (arguments->out) {
-    const std::string why = WriteFileWhole(*arguments->out, recording.cast);
-    if (!why.empty()) return Fail(*arguments->out, why);
-  } else if (!WriteStandardOutput(recording.cast)) {
-    return Fail("standard output", std::strerror(errno));
+    OutputFile* file = *arguments->out == "-" ? outputs.Adopt(STDOUT_FILENO, "standard output")
+                                              : outputs.Open(*arguments->out);
+    if (file != nullptr) sinks.push_back(std::make_unique<CastSink>(options, *file));
   }
-  if (arguments->png_folder) {
-    const std::string& folder = *arguments->png_folder;
-    if (::mkdir(folder.c_str(), 0777) != 0 && errno != EEXIST)
-      return Fail(folder, std::strerror(errno));
-    const std::string failed = WritePictures(recording.snapshots, folder);
-    if (!failed.empty()) return Fail(failed, "");
+  if (outputs.Failed()) return Fail(outputs.Error());
+
+  // Each output sees the whole show, or only the scene asked for; the progress bar the whole.
+  std::vector<RecordingSink*> all;
+  std::vector<std::unique_ptr<SceneWindow>> windows;
+  for (const auto& sink : sinks) {
+    if (arguments->scene) {
+      windows.push_back(std::make_unique<SceneWindow>(*arguments->scene, *sink));
+      all.push_back(windows.back().get());
+    } else {
+      all.push_back(sink.get());
+    }
   }
+  std::unique_ptr<ProgressBar> progress;
+  if (progress_shown) {
+    progress = std::make_unique<ProgressBar>(stderr, dry.end);
+    all.push_back(progress.get());
+  }
+  const ShowRun run = RecordShow(options, all);
+  if (!windows.empty() && !windows.front()->Seen())
+    return Fail("the show has no scene " + std::to_string(*arguments->scene));
+  if (run.exit_code != 0)
+    return Fail("the show ended with exit code " + std::to_string(run.exit_code));
+  if (!outputs.Commit()) return Fail(outputs.Error());
   return 0;
 }

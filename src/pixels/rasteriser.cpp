@@ -63,13 +63,22 @@ void DrawCursor(std::span<std::uint32_t> pixels, const Frame& frame) {
 
 void RasteriseFrame(const Frame& frame, bool blink_phase_on, bool cursor_phase_on,
                     std::span<std::uint32_t> pixels) {
+  RasteriseArea(frame, blink_phase_on, cursor_phase_on, CellArea{}, pixels);
+}
+
+void RasteriseArea(const Frame& frame, bool blink_phase_on, bool cursor_phase_on, CellArea area,
+                   std::span<std::uint32_t> pixels) {
   if (pixels.size() < kPicturePixels) return;
-  for (int row = 0; row < kScreenRows; ++row)
-    for (int column = 0; column < kScreenColumns; ++column)
+  const int left = std::max(area.left, 1) - 1, right = std::min(area.right, kScreenColumns) - 1;
+  const int top = std::max(area.top, 1) - 1, bottom = std::min(area.bottom, kScreenRows) - 1;
+  for (int row = top; row <= bottom; ++row)
+    for (int column = left; column <= right; ++column)
       DrawCell(pixels, column, row,
                frame.cells[static_cast<std::size_t>(row * kScreenColumns + column)], frame.dac,
                blink_phase_on);
-  if (frame.cursor_shape.Visible() && cursor_phase_on) DrawCursor(pixels, frame);
+  const bool cursor_inside = frame.cursor_column - 1 >= left && frame.cursor_column - 1 <= right &&
+                             frame.cursor_row - 1 >= top && frame.cursor_row - 1 <= bottom;
+  if (frame.cursor_shape.Visible() && cursor_phase_on && cursor_inside) DrawCursor(pixels, frame);
 }
 
 }  // namespace ansicomic

@@ -26,4 +26,15 @@ constexpr bool CursorPhaseOn(long long time_us) { return (time_us / kCursorHalfP
 void RasteriseFrame(const Frame& frame, bool blink_phase_on, bool cursor_phase_on,
                     std::span<std::uint32_t> pixels);
 
+// A rectangle of cells in screen positions (1-based), edges included.
+struct CellArea {
+  int left = 1, top = 1, right = kScreenColumns, bottom = kScreenRows;
+  friend bool operator==(CellArea, CellArea) = default;
+};
+
+// RasteriseFrame for the cells of `area` only (clipped to the screen), leaving the other pixels
+// as they are: for a display that redraws only what changed.
+void RasteriseArea(const Frame& frame, bool blink_phase_on, bool cursor_phase_on, CellArea area,
+                   std::span<std::uint32_t> pixels);
+
 }  // namespace ansicomic

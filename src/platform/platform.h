@@ -50,4 +50,9 @@ class Platform {
   virtual void Beep() = 0;  // the console's short bell
 };
 
+// The console's bell as every back end sounds it: the pitch of the PC BIOS's beep, for a fifth of
+// a second, after which a steady tone, if any, goes on.
+inline constexpr std::uint16_t kBeepHz = 896;
+inline constexpr PlatformTime kBeepDuration = std::chrono::milliseconds(200);
+
 }  // namespace ansicomic

@@ -44,7 +44,7 @@ void AsciicastWriter::Event(PlatformTime at, char code, std::string_view data) {
   events_ += "]\n";
 }
 
-std::string AsciicastWriter::Finish(const AsciicastHeader& header) const {
+std::string AsciicastWriter::Header(const AsciicastHeader& header) const {
   std::string text = R"({"version": 2, "width": )" + std::to_string(header.width) +
                      ", \"height\": " + std::to_string(header.height) + ", \"duration\": ";
   AppendSeconds(text, last_time_);
@@ -53,7 +53,6 @@ std::string AsciicastWriter::Finish(const AsciicastHeader& header) const {
   text += R"(, "env": {"TERM": )";
   AppendJsonString(text, header.term);
   text += "}}\n";
-  text += events_;
   return text;
 }
 

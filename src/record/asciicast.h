@@ -2,8 +2,9 @@
 // event, [seconds, code, data]. asciinema plays it (`asciinema play FILE`), and its web player
 // shows it in a page.
 //
-// Events are kept in memory and the header is written last, because it carries the recording's
-// duration: the time of the last event.
+// The header carries the recording's duration, the time of the last event, so it is made last:
+// the events gather in memory, from where a caller may move them on (to a scratch file) as they
+// grow, and put the header before them at the end.
 #pragma once
 
 #include <string>
@@ -28,8 +29,15 @@ class AsciicastWriter {
   void Input(PlatformTime at, std::string_view bytes) { Event(at, 'i', bytes); }
   void Marker(PlatformTime at, std::string_view label) { Event(at, 'm', label); }
 
-  // The whole file: the header with the duration, then the events, each line ending in LF.
-  std::string Finish(const AsciicastHeader& header) const;
+  // The event lines gathered since the last DropEvents(), each ending in LF.
+  std::string_view Events() const { return events_; }
+  void DropEvents() { events_.clear(); }
+
+  // The header line, with the duration so far.
+  std::string Header(const AsciicastHeader& header) const;
+
+  // The whole file when every event is still held: the header, then the events.
+  std::string Finish(const AsciicastHeader& header) const { return Header(header) + events_; }
 
  private:
   void Event(PlatformTime at, char code, std::string_view data);

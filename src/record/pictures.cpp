@@ -2,6 +2,7 @@
 
 #include <cstdio>
 
+#include "files/output_files.h"
 #include "pixels/png_file.h"
 #include "pixels/rasteriser.h"
 #include "video/colour.h"
@@ -14,16 +15,29 @@ std::string PictureFileName(std::size_t index, const Snapshot& snapshot) {
   return number + snapshot.name + ".png";
 }
 
+PictureSink::PictureSink(OutputSet& outputs, std::string folder)
+    : outputs_(outputs), folder_(std::move(folder)), pixels_(kPicturePixels) {}
+
+void PictureSink::Snap(const Snapshot& snapshot) {
+  const std::size_t index = count_++;
+  if (outputs_.Failed()) return;
+  OutputFile* file = outputs_.Open(folder_ + "/" + PictureFileName(index, snapshot));
+  if (file == nullptr) return;
+  const long long at_us = snapshot.at.count();
+  RasteriseFrame(snapshot.frame, BlinkPhaseOn(at_us), CursorPhaseOn(at_us), pixels_);
+  const std::string png = EncodePng(pixels_, kPictureWidth, kPictureHeight);
+  if (png.empty())
+    file->Fail("encoding the picture", "libpng could not encode it");
+  else
+    file->Write(png);
+}
+
 std::string WritePictures(const std::vector<Snapshot>& snapshots, const std::string& folder) {
-  std::vector<std::uint32_t> pixels(kPicturePixels);
-  for (std::size_t i = 0; i < snapshots.size(); ++i) {
-    const Snapshot& snapshot = snapshots[i];
-    const long long at_us = snapshot.at.count();
-    RasteriseFrame(snapshot.frame, BlinkPhaseOn(at_us), CursorPhaseOn(at_us), pixels);
-    const std::string path = folder + "/" + PictureFileName(i, snapshot);
-    if (!WritePng(path, pixels, kPictureWidth, kPictureHeight)) return path;
-  }
-  return {};
+  OutputSet outputs;
+  PictureSink pictures(outputs, folder);
+  for (const Snapshot& snapshot : snapshots) pictures.Snap(snapshot);
+  outputs.Commit();
+  return outputs.Error();
 }
 
 }  // namespace ansicomic

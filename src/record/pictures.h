@@ -1,6 +1,8 @@
-// The recording's snapshots drawn as the window display draws them, one PNG file each.
+// The recording's snapshots drawn as the window display draws them, one PNG file each, written
+// as the show reaches them.
 #pragma once
 
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -8,12 +10,26 @@
 
 namespace ansicomic {
 
+class OutputSet;
+
 // "NN-NAME.png": the snapshot's place in the show (from 01) and its name.
 std::string PictureFileName(std::size_t index, const Snapshot& snapshot);
 
-// Writes every snapshot into `folder`, which must exist. Returns an empty string on success,
-// else the path of the file that could not be written (that file is left out; the ones before
-// it stay).
+// Each snapshot as a PNG in `folder` (which must exist), among the files of `outputs`.
+class PictureSink final : public RecordingSink {
+ public:
+  PictureSink(OutputSet& outputs, std::string folder);
+  void Snap(const Snapshot& snapshot) override;
+
+ private:
+  OutputSet& outputs_;
+  std::string folder_;
+  std::size_t count_ = 0;
+  std::vector<std::uint32_t> pixels_;
+};
+
+// Writes every snapshot into `folder`, all or none. Returns an empty string on success, else
+// the failure (see OutputSet::Error).
 std::string WritePictures(const std::vector<Snapshot>& snapshots, const std::string& folder);
 
 }  // namespace ansicomic

@@ -1,73 +1,109 @@
 #include "record/recorder.h"
 
-#include <array>
 #include <deque>
+#include <functional>
+#include <optional>
 #include <string_view>
 
 #include "platform/memory/memory_platform.h"
-#include "platform/terminal/renderer.h"
-#include "record/asciicast.h"
+#include "record/cast_sink.h"
 #include "record/landmarks.h"
 #include "show/autopilot.h"
 #include "show/content/content.h"
 #include "show/script.h"
-#include "video/colour.h"
 #include "video/dac.h"
 
 namespace ansicomic {
 
 namespace {
 
-constexpr char kKeyPressed[] = " ";  // the autopilot's key, as the terminal would send it
+constexpr std::uint8_t kKeyPressed = ' ';  // the autopilot's key, as the terminal would send it
+
+// The platform the show plays on: the memory back end, with the speaker's changes passed on.
+class SpeakerTap final : public Platform {
+ public:
+  using SpeakerHook = std::function<void(bool beep, std::uint16_t freq_hz)>;
+  SpeakerTap(MemoryPlatform& memory, SpeakerHook on_speaker)
+      : memory_(memory), on_speaker_(std::move(on_speaker)) {}
+
+  void Present(const Frame& frame) override { memory_.Present(frame); }
+  PlatformTime Now() override { return memory_.Now(); }
+  void WaitUntil(PlatformTime deadline, InputSink& input) override {
+    memory_.WaitUntil(deadline, input);
+  }
+  void WaitForInput(InputSink& input) override { memory_.WaitForInput(input); }
+  void PollInput(InputSink& input) override { memory_.PollInput(input); }
+  void Tone(std::uint16_t freq_hz) override {
+    memory_.Tone(freq_hz);
+    on_speaker_(false, freq_hz);
+  }
+  void Silence() override {
+    memory_.Silence();
+    on_speaker_(false, 0);
+  }
+  void Beep() override {
+    memory_.Beep();
+    on_speaker_(true, kBeepHz);
+  }
+
+ private:
+  MemoryPlatform& memory_;
+  SpeakerHook on_speaker_;
+};
 
 class ShowRecorder {
  public:
-  explicit ShowRecorder(const RecordOptions& options, const Frame& display)
+  ShowRecorder(const RecordOptions& options, const Frame& display,
+               std::span<RecordingSink* const> sinks)
       : options_(options),
+        sinks_(sinks),
         watcher_(display.dac),
-        autopilot_({options.key_delay, static_cast<std::uint8_t>(kKeyPressed[0])},
-                   [this](KeyWait wait, MemoryPlatform& platform) { OnKeyWait(wait, platform); }) {
-    renderer_.Invalidate();
-  }
+        autopilot_({options.key_delay, kKeyPressed},
+                   [this](KeyWait wait, MemoryPlatform& platform) { OnKeyWait(wait, platform); }) {}
 
-  Recording Run(const Frame& display) {
+  ShowRun Run(const Frame& display) {
     autopilot_.Attach(platform_, [this](const Frame& frame, MemoryPlatform& platform) {
       OnPresent(frame, platform);
     });
-    recording_.exit_code = PlayShow(platform_, display);
-    recording_.end = platform_.Now();
-    TypeKeysDueBy(PlatformTime::max());
-    recording_.cast = cast_.Finish({kScreenColumns, kScreenRows, options_.title, options_.term});
-    return std::move(recording_);
+    SpeakerTap speaker(platform_,
+                       [this](bool beep, std::uint16_t freq_hz) { OnSpeaker(beep, freq_hz); });
+    ShowRun run;
+    run.exit_code = options_.show ? options_.show(speaker, display) : PlayShow(speaker, display);
+    run.end = platform_.Now();
+    run.key_waits = key_waits_;
+    run.tones = platform_.ToneCount() + platform_.BeepCount();
+    EndBeepBy(run.end);
+    PressKeysDueBy(PlatformTime::max());
+    for (RecordingSink* sink : sinks_) sink->End(run.end);
+    return run;
   }
 
  private:
   void OnPresent(const Frame& frame, MemoryPlatform& platform) {
     const PlatformTime now = platform.Now();
-    TypeKeysDueBy(now);
+    EndBeepBy(now);
+    PressKeysDueBy(now);
     switch (watcher_.See(frame)) {
       case Landmark::kSceneStart:
-        cast_.Marker(now, "scene " + std::to_string(watcher_.ScenesStarted()));
+        for (RecordingSink* sink : sinks_) sink->SceneStarted(now, watcher_.ScenesStarted());
         pauses_in_scene_ = 0;
         break;
       case Landmark::kScreenShown:
         // The title pages come before the first scene; the start-up's blank screen is no page.
-        if (watcher_.ScenesStarted() == 0 && !ScreenBlank(frame)) Snap(TitlePageName(), frame, now);
+        if (watcher_.ScenesStarted() == 0 && !ScreenBlank(frame)) {
+          for (RecordingSink* sink : sinks_) sink->Present(frame, now);
+          Snap(TitlePageName(), frame, now);
+          return;
+        }
         break;
       case Landmark::kNone: break;
     }
-    output_.Clear();
-    const RenderOptions render{.colour_mode = ColourMode::kTrueColour,
-                               .terminal_columns = kScreenColumns,
-                               .terminal_rows = kScreenRows,
-                               .blink_phase_on = BlinkPhaseOn(now.count()),
-                               .back_colour_erase = true};  // as xterm, the TERM recorded
-    renderer_.Render(frame, render, output_);
-    if (output_.Size() > 0) cast_.Output(now, output_.View());
+    for (RecordingSink* sink : sinks_) sink->Present(frame, now);
   }
 
   void OnKeyWait(KeyWait wait, MemoryPlatform& platform) {
     const PlatformTime now = platform.Now();
+    ++key_waits_;
     std::string name;
     if (wait == KeyWait::kReadKey) {
       name = "final-page";
@@ -82,6 +118,26 @@ class ShowRecorder {
     keys_due_.push_back(now + options_.key_delay);
   }
 
+  // A bell sounds for kBeepDuration over any steady tone, which then goes on.
+  void OnSpeaker(bool beep, std::uint16_t freq_hz) {
+    const PlatformTime now = platform_.Now();
+    EndBeepBy(now);
+    if (beep) {
+      beep_end_ = now + kBeepDuration;
+    } else {
+      tone_hz_ = freq_hz;
+      beep_end_.reset();
+    }
+    for (RecordingSink* sink : sinks_) sink->Sound(now, freq_hz);
+  }
+
+  void EndBeepBy(PlatformTime time) {
+    if (!beep_end_ || *beep_end_ > time) return;
+    const PlatformTime end = *beep_end_;
+    beep_end_.reset();
+    for (RecordingSink* sink : sinks_) sink->Sound(end, tone_hz_);
+  }
+
   std::string TitlePageName() {
     const std::size_t n = title_pages_++;
     std::size_t seen = 0;
@@ -91,37 +147,59 @@ class ShowRecorder {
   }
 
   void Snap(std::string name, const Frame& frame, PlatformTime at) {
-    recording_.snapshots.push_back({std::move(name), at, frame});
+    const Snapshot snapshot{std::move(name), at, frame};
+    for (RecordingSink* sink : sinks_) sink->Snap(snapshot);
   }
 
-  // The key events go in when their time comes, among the frames.
-  void TypeKeysDueBy(PlatformTime time) {
+  // The keys reach the show when their time comes, among the frames.
+  void PressKeysDueBy(PlatformTime time) {
     while (!keys_due_.empty() && keys_due_.front() <= time) {
-      cast_.Input(keys_due_.front(), kKeyPressed);
+      for (RecordingSink* sink : sinks_) sink->KeyPressed(keys_due_.front());
       keys_due_.pop_front();
     }
   }
 
   const RecordOptions& options_;
+  std::span<RecordingSink* const> sinks_;
   MemoryPlatform platform_;
   LandmarkWatcher watcher_;
   Autopilot autopilot_;
-  TerminalRenderer renderer_;
-  OutputBuffer output_;
-  AsciicastWriter cast_;
   std::deque<PlatformTime> keys_due_;
-  Recording recording_;
+  std::optional<PlatformTime> beep_end_;
+  std::uint16_t tone_hz_ = 0;
   std::size_t title_pages_ = 0;
   int pauses_in_scene_ = 0;
+  int key_waits_ = 0;
   bool final_page_shown_ = false;
+};
+
+// Keeps the snapshots for Recording.
+class SnapshotList final : public RecordingSink {
+ public:
+  explicit SnapshotList(std::vector<Snapshot>& snapshots) : snapshots_(snapshots) {}
+  void Snap(const Snapshot& snapshot) override { snapshots_.push_back(snapshot); }
+
+ private:
+  std::vector<Snapshot>& snapshots_;
 };
 
 }  // namespace
 
-Recording RecordShow(const RecordOptions& options) {
+ShowRun RecordShow(const RecordOptions& options, std::span<RecordingSink* const> sinks) {
   const Frame display = BlankDisplay();
-  ShowRecorder recorder(options, display);
+  ShowRecorder recorder(options, display, sinks);
   return recorder.Run(display);
+}
+
+Recording RecordShow(const RecordOptions& options) {
+  Recording recording;
+  CastSink cast(options, recording.cast);
+  SnapshotList snapshots(recording.snapshots);
+  RecordingSink* const sinks[] = {&cast, &snapshots};
+  const ShowRun run = RecordShow(options, sinks);
+  recording.exit_code = run.exit_code;
+  recording.end = run.end;
+  return recording;
 }
 
 }  // namespace ansicomic

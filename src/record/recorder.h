@@ -1,10 +1,13 @@
 // The whole show recorded on the memory back end under its virtual clock, so it takes a fraction
-// of a second: an asciicast of exactly the bytes the terminal display would write, frame by
-// frame, with the keys the autopilot presses and a marker at the start of each scene; and the
-// screens worth a picture (the title pages and every key wait), for drawing later.
+// of a second. The autopilot presses a key at every key wait. What the show does goes, as it
+// happens, to the sinks that turn it into files: every presented frame, the keys, the start of
+// each scene, and the screens worth a picture (the title pages and every key wait).
 #pragma once
 
 #include <chrono>
+#include <cstdint>
+#include <functional>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -17,6 +20,8 @@ struct RecordOptions {
   PlatformTime key_delay = std::chrono::milliseconds(1500);  // from a key wait to its key
   std::string title = "ansicomic";
   std::string term = "xterm-256color";
+  // The program to record: the built-in show (PlayShow) unless given, as tests give small ones.
+  std::function<int(Platform&, const Frame&)> show;
 };
 
 // A screen of the show at a moment worth a picture.
@@ -27,14 +32,41 @@ struct Snapshot {
   Frame frame;
 };
 
+// Receives the show as it plays, in time order.
+class RecordingSink {
+ public:
+  virtual ~RecordingSink() = default;
+  // Every frame the show presents.
+  virtual void Present(const Frame& /*frame*/, PlatformTime /*at*/) {}
+  // The autopilot's key reaches the show.
+  virtual void KeyPressed(PlatformTime /*at*/) {}
+  // The speaker sounds `freq_hz` from `at` on; 0 is silence.
+  virtual void Sound(PlatformTime /*at*/, std::uint16_t /*freq_hz*/) {}
+  // Scene `scene` (from 1) starts.
+  virtual void SceneStarted(PlatformTime /*at*/, int /*scene*/) {}
+  // A screen worth a picture: the frame presented last, at `snapshot.at`.
+  virtual void Snap(const Snapshot& /*snapshot*/) {}
+  // The show has ended at `at`; nothing follows.
+  virtual void End(PlatformTime /*at*/) {}
+};
+
+struct ShowRun {
+  int exit_code = 0;
+  PlatformTime end{0};  // the show's virtual length
+  int key_waits = 0;
+  long long tones = 0;  // tones and bells the show sounded
+};
+
+// Plays the show from a blank display; each sink sees it all.
+ShowRun RecordShow(const RecordOptions& options, std::span<RecordingSink* const> sinks);
+
+// The whole recording in memory, for tests and tools that want it at once.
 struct Recording {
   std::string cast;                 // the asciicast file
   std::vector<Snapshot> snapshots;  // in the order of the show
   int exit_code = 0;
   PlatformTime end{0};  // the show's virtual length
 };
-
-// Plays the show from a blank display and records it.
 Recording RecordShow(const RecordOptions& options);
 
 }  // namespace ansicomic

@@ -117,6 +117,7 @@ PtySession::PtySession(const PtyOptions& options) : columns_(options.columns), r
   vterm_screen_set_callbacks(screen_, &kCallbacks, this);
   vterm_screen_enable_altscreen(screen_, 1);
   vterm_screen_reset(screen_, 1);
+  palette_.Attach(screen_, vterm_obtain_state(vterm_));
   Spawn(options);
 }
 
@@ -181,6 +182,7 @@ bool PtySession::PumpUntil(const std::function<bool()>& done, std::chrono::milli
       ssize_t got;
       while ((got = read(master_fd_, buffer.data(), buffer.size())) > 0) {
         vterm_input_write(vterm_, buffer.data(), static_cast<size_t>(got));
+        output_.append(buffer.data(), static_cast<std::size_t>(got));
       }
     }
     if (fds[1].revents & (POLLIN | POLLHUP)) TakeReports();
@@ -278,6 +280,18 @@ std::string PtySession::Snapshot() const {
     }
   }
   return snapshot;
+}
+
+int PtySession::CellsInDefaultBackground() const {
+  int count = 0;
+  for (int row = 0; row < rows_; ++row) {
+    for (int column = 0; column < columns_; ++column) {
+      VTermScreenCell cell{};
+      vterm_screen_get_cell(screen_, {row, column}, &cell);
+      if (VTERM_COLOR_IS_DEFAULT_BG(&cell.bg)) ++count;
+    }
+  }
+  return count;
 }
 
 bool PtySession::LooksBlack() const {

@@ -1,6 +1,7 @@
 // A program run in a pseudo-terminal, as a user runs it from a shell, and what that terminal
-// shows, read through libvterm. The end-to-end tests and the timing benchmark drive `ansicomic`
-// with it: they read the screen, press keys, send signals and resize the window.
+// shows, read through libvterm, which takes palette changes (OSC 4 and 104) as xterm does. The
+// end-to-end tests and the timing benchmark drive `ansicomic` with it: they read the screen, press
+// keys, send signals and resize the window.
 //
 // The program runs as a shell's foreground job: a small session leader process (the "shell")
 // owns the terminal, the program has a process group of its own in the foreground, and the
@@ -17,6 +18,8 @@
 #include <string_view>
 #include <utility>
 #include <vector>
+
+#include "tests/vterm_palette.h"
 
 namespace ansicomic::testing {
 
@@ -58,6 +61,8 @@ class PtySession {
   std::string Snapshot() const;
   // Whether every cell looks black: black background and nothing drawn in another colour.
   bool LooksBlack() const;
+  // Cells that show the terminal's default background: erased in it, or never written.
+  int CellsInDefaultBackground() const;
   bool AlternateScreen() const { return alternate_screen_; }
   bool CursorVisible() const { return cursor_visible_; }
 
@@ -72,6 +77,8 @@ class PtySession {
   std::chrono::steady_clock::time_point EndedAt() const { return ended_at_; }
   // What the program wrote to standard output when it goes into a pipe, and to standard error.
   const std::string& PipedOutput() const { return piped_output_; }
+  // Every byte the program wrote to the terminal.
+  const std::string& Output() const { return output_; }
 
  private:
   void Spawn(const PtyOptions& options);
@@ -98,6 +105,8 @@ class PtySession {
   std::optional<int> end_status_;
   std::chrono::steady_clock::time_point ended_at_{};
   std::string piped_output_;
+  std::string output_;
+  VtermPalette palette_;  // the terminal repaints on palette changes, as xterm does
 };
 
 // Equal in the settings that a full-screen program changes and must give back.

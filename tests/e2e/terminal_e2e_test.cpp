@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <string>
 
@@ -21,7 +22,11 @@ PtyOptions ShowOptions(int columns = 80, int rows = 25) {
   options.argv = {ANSICOMIC_BINARY};
   options.columns = columns;
   options.rows = rows;
-  options.environment = {{"TERM", "xterm-256color"}, {"COLORTERM", std::nullopt}};
+  // The terminal's type alone: no variable of a terminal or multiplexer that the tests run in.
+  options.environment = {{"TERM", "xterm-256color"},    {"STY", std::nullopt},
+                         {"TMUX", std::nullopt},        {"XTERM_VERSION", std::nullopt},
+                         {"VTE_VERSION", std::nullopt}, {"LC_ALL", "C.UTF-8"},
+                         {"COLORTERM", std::nullopt}};
   return options;
 }
 
@@ -279,6 +284,189 @@ INSTANTIATE_TEST_SUITE_P(
         UnfitCase{"NoTerm", false, false, std::nullopt, "TERM is not set"},
         UnfitCase{"DumbTerm", false, false, "dumb", "TERM=dumb"}),
     [](const auto& test) { return std::string(test.param.name); });
+
+// ---------------------------------------------------------------------------------------------
+// Terminals of other kinds: GNU screen, a locale that is not UTF-8, palette mode.
+
+void SetVariable(PtyOptions& options, const std::string& name, std::optional<std::string> value) {
+  for (auto& [variable, setting] : options.environment) {
+    if (variable == name) {
+      setting = std::move(value);
+      return;
+    }
+  }
+  options.environment.emplace_back(name, std::move(value));
+}
+
+// Whether the bytes erase anything in a colour: ECH, EL, or ED after a background was set.
+bool ErasesInColour(std::string_view bytes) {
+  bool background_set = false;
+  for (std::size_t at = bytes.find("\x1b["); at != std::string_view::npos;
+       at = bytes.find("\x1b[", at + 1)) {
+    std::size_t end = at + 2;
+    while (end < bytes.size() && ((bytes[end] >= '0' && bytes[end] <= '9') || bytes[end] == ';'))
+      ++end;
+    if (end >= bytes.size()) break;
+    const std::string_view parameters = bytes.substr(at + 2, end - at - 2);
+    switch (bytes[end]) {
+      case 'm':
+        for (std::size_t from = 0; from <= parameters.size();) {
+          std::size_t to = parameters.find(';', from);
+          if (to == std::string_view::npos) to = parameters.size();
+          const std::string_view parameter = parameters.substr(from, to - from);
+          if (parameter.empty() || parameter == "0" || parameter == "49") background_set = false;
+          if (parameter.size() == 2 && parameter[0] == '4' && parameter != "49")
+            background_set = true;  // 40-47 and 48 (which 38;5 or 38;2 never hold in front)
+          from = to + 1;
+        }
+        break;
+      case 'X':
+      case 'K': return true;
+      case 'J':
+        if (background_set) return true;
+        break;
+      default: break;
+    }
+  }
+  return false;
+}
+
+// GNU screen as it comes: no background colour erase, no alternate screen, and the outer
+// terminal's COLORTERM=truecolor, which screen 4.9 does not understand. The show trusts
+// screen's terminfo (8 colours), draws every cell itself and clears the screen on exit.
+TEST(TerminalKinds, GnuScreenWithoutBceGetsEveryCellDrawnAndNoTrueColour) {
+  PtyOptions options = ShowOptions();
+  SetVariable(options, "TERM", "screen");
+  SetVariable(options, "STY", "1234.pts-0.host");
+  SetVariable(options, "COLORTERM", "truecolor");
+  PtySession session(options);
+  ASSERT_TRUE(WaitForHeldPicture(session));
+  EXPECT_EQ(session.CellsInDefaultBackground(), 0) << session.ScreenText();
+  session.Type("\x03");
+  ASSERT_TRUE(WaitForEnd(session));
+  EXPECT_EQ(session.ExitCode(), 255);
+  ExpectTerminalRestored(session);
+  const std::string& bytes = session.Output();
+  EXPECT_EQ(bytes.find("38;2;"), std::string::npos);
+  EXPECT_EQ(bytes.find("48;2;"), std::string::npos);
+  EXPECT_EQ(bytes.find("38;5;"), std::string::npos);
+  EXPECT_FALSE(ErasesInColour(bytes));
+  const std::size_t leave = bytes.rfind("\x1b[?1049l");
+  ASSERT_NE(leave, std::string::npos);
+  EXPECT_NE(bytes.substr(0, leave).rfind("\x1b[0m"), std::string::npos);
+  EXPECT_NE(bytes.find("\x1b[2J\x1b[H", bytes.rfind("\x1b[0m", leave)), std::string::npos)
+      << "the screen is not cleared on the way out";
+}
+
+// In the C locale: not one byte above 7Fh, and the logo page's degree sign as its stand-in,
+// in its own cell, so that the row keeps its length. (Line drawing through DEC special
+// graphics is checked with the renderer's own tests.)
+TEST(TerminalKinds, TheCLocaleGetsOnlyAsciiBytes) {
+  PtyOptions options = ShowOptions();
+  SetVariable(options, "LC_ALL", "C");
+  PtySession session(options);
+  ASSERT_TRUE(WaitForHeldPicture(session));
+  const std::string screen = session.ScreenText();
+  EXPECT_EQ(screen.size(), 25u * 81u) << "a row is not 80 cells: " << screen;
+  session.Type("\x03");
+  ASSERT_TRUE(WaitForEnd(session));
+  EXPECT_EQ(session.ExitCode(), 255);
+  ExpectTerminalRestored(session);
+  const std::string& bytes = session.Output();
+  const auto high = std::count_if(bytes.begin(), bytes.end(), [](char c) {
+    return (static_cast<unsigned char>(c) & 0x80) != 0;
+  });
+  EXPECT_EQ(high, 0);
+}
+
+TEST(TerminalKinds, AFewColoursOnlyGetsOneLineAndExitCode1) {
+  PtyOptions options = ShowOptions();
+  SetVariable(options, "TERM", "vt100");
+  PtySession session(options);
+  ASSERT_TRUE(WaitForEnd(session));
+  EXPECT_EQ(session.ExitCode(), 1);
+  const std::string& said = session.PipedOutput();
+  EXPECT_EQ(said.find("ansicomic: this terminal (TERM=vt100) shows fewer than 8 colours"), 0u)
+      << said;
+  EXPECT_EQ(said.find('\n'), said.size() - 1) << "one line: " << said;
+  EXPECT_EQ(said.find('\x1b'), std::string::npos) << "the terminal was touched";
+}
+
+TEST(TerminalKinds, AnUnknownColoursValueGetsTheUsageAndExitCode2) {
+  PtyOptions options = ShowOptions();
+  options.argv.push_back("--colours=16");
+  PtySession session(options);
+  ASSERT_TRUE(WaitForEnd(session));
+  EXPECT_EQ(session.ExitCode(), 2);
+  EXPECT_EQ(session.Output().find("\x1b"), std::string::npos) << "the terminal was touched";
+  EXPECT_EQ(session.PipedOutput(), "usage: ansicomic [--colours=auto|palette|24bit|256]\n");
+}
+
+// Palette mode gives the terminal its palette back (OSC 104) on every way out.
+enum class Ending : std::uint8_t { kNormal, kBreak, kSigterm };
+
+struct PaletteEndCase {
+  const char* name;
+  Ending ending;
+};
+
+void PrintTo(const PaletteEndCase& c, std::ostream* os) { *os << c.name; }
+
+class PaletteModeEnd : public ::testing::TestWithParam<PaletteEndCase> {};
+
+TEST_P(PaletteModeEnd, GivesThePaletteBack) {
+  PtyOptions options = ShowOptions();
+  options.argv.push_back("--colours=palette");
+  PtySession session(options);
+  switch (GetParam().ending) {
+    case Ending::kNormal: EXPECT_EQ(WatchShow(session, 400s), 6); break;
+    case Ending::kBreak:
+      ASSERT_TRUE(WaitForHeldPicture(session));
+      session.Type("\x03");
+      break;
+    case Ending::kSigterm:
+      ASSERT_TRUE(WaitForHeldPicture(session));
+      session.Signal(SIGTERM);
+      break;
+  }
+  ASSERT_TRUE(WaitForEnd(session));
+  const std::string& bytes = session.Output();
+  EXPECT_NE(bytes.find("\x1b]4;"), std::string::npos) << "no palette entry was set";
+  const std::string last = bytes.substr(bytes.size() - std::min<std::size_t>(bytes.size(), 64));
+  EXPECT_NE(last.find("\x1b]104\x1b\\"), std::string::npos) << "last bytes: " << last;
+  EXPECT_EQ(bytes.find("\x1b]4;", bytes.rfind("\x1b]104")), std::string::npos)
+      << "an entry set after the reset";
+  ExpectTerminalRestored(session);
+}
+
+// Ctrl-Z gives the palette back before the stop, and the next picture sets it again.
+TEST(PaletteMode, SuspendGivesThePaletteBackAndResumeSetsItAgain) {
+  PtyOptions options = ShowOptions();
+  options.argv.push_back("--colours=palette");
+  PtySession session(options);
+  ASSERT_TRUE(WaitForHeldPicture(session));
+  session.Type("\x1a");
+  ASSERT_TRUE(session.PumpUntil([&] { return session.Stopped(); }, 5s));
+  session.Pump(100ms);
+  const std::size_t stopped_at = session.Output().size();
+  const std::string tail =
+      session.Output().substr(stopped_at - std::min<std::size_t>(stopped_at, 64));
+  EXPECT_NE(tail.find("\x1b]104\x1b\\"), std::string::npos) << tail;
+  session.Signal(SIGCONT);
+  ASSERT_TRUE(session.PumpUntil(
+      [&] { return session.Output().find("\x1b]4;", stopped_at) != std::string::npos; }, 5s))
+      << "the palette was not set again";
+  session.Type("\x03");
+  ASSERT_TRUE(WaitForEnd(session));
+  EXPECT_EQ(session.ExitCode(), 255);
+  ExpectTerminalRestored(session);
+}
+
+INSTANTIATE_TEST_SUITE_P(Endings, PaletteModeEnd,
+                         ::testing::Values(PaletteEndCase{"Normal", Ending::kNormal},
+                                           PaletteEndCase{"Break", Ending::kBreak},
+                                           PaletteEndCase{"Sigterm", Ending::kSigterm}),
+                         [](const auto& test) { return std::string(test.param.name); });
 
 }  // namespace
 }  // namespace ansicomic::testing

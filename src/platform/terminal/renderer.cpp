@@ -4,8 +4,10 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "platform/terminal/charset.h"
 #include "platform/terminal/sequences.h"
 #include "video/cp437.h"
+#include "video/dac.h"
 
 namespace ansicomic {
 
@@ -23,18 +25,8 @@ std::size_t CellIndex(int row, int column) {
   return static_cast<std::size_t>(row * kScreenColumns + column);
 }
 
-int GlyphLength(std::uint8_t glyph) { return static_cast<int>(Cp437ToUtf8(glyph).size()); }
-
-// The code page 437 bytes drawn as a space (00h and 20h), looked up once per cell.
-bool DrawnAsSpace(std::uint8_t byte) {
-  static const std::array<bool, 256> kSpaces = [] {
-    std::array<bool, 256> spaces{};
-    for (std::size_t i = 0; i < spaces.size(); ++i)
-      spaces[i] = Cp437ToUnicode(static_cast<std::uint8_t>(i)) == U' ';
-    return spaces;
-  }();
-  return kSpaces[byte];
-}
+// The code page 437 bytes drawn as a space: 00h and 20h (every other byte has a glyph).
+constexpr bool DrawnAsSpace(std::uint8_t byte) { return byte == 0x00 || byte == 0x20; }
 
 }  // namespace
 
@@ -43,22 +35,35 @@ void TerminalRenderer::Render(const Frame& frame, const RenderOptions& options, 
     terminal_known_ = false;
     return;
   }
-  const bool repaint = !terminal_known_ || options.terminal_columns != terminal_columns_ ||
-                       options.terminal_rows != terminal_rows_ ||
-                       options.colour_mode != colour_mode_ ||
-                       options.back_colour_erase != back_colour_erase_;
+  const bool repaint =
+      !terminal_known_ || options.terminal_columns != terminal_columns_ ||
+      options.terminal_rows != terminal_rows_ || options.colour_mode != colour_mode_ ||
+      options.standard_colours != standard_colours_ ||
+      options.palette_dialect != palette_dialect_ || options.character_set != character_set_ ||
+      options.back_colour_erase != back_colour_erase_;
   if (repaint) Forget(options);
 
   const bool cursor_visible = frame.cursor_shape.Visible();
   const int cursor_row = std::clamp(frame.cursor_row, 1, kScreenRows) - 1;
   const int cursor_column = std::clamp(frame.cursor_column, 1, kScreenColumns) - 1;
   const int cursor_cell = cursor_visible ? cursor_row * kScreenColumns + cursor_column : -1;
-  const int changed = ComposeWanted(frame, options, cursor_cell);
-  if (!repaint && changed == 0 && !CursorNeedsSending(cursor_visible, cursor_row, cursor_column))
+  MakeAttributeTable(frame, options.blink_phase_on);
+  std::uint16_t entries_used = 0;
+  const int changed = ComposeWanted(frame, cursor_cell, entries_used);
+  const bool palette_changed =
+      colour_mode_ == ColourMode::kPalette && PaletteNeedsSending(frame, entries_used);
+  const bool cells_to_send =
+      repaint || changed > 0 || CursorNeedsSending(cursor_visible, cursor_row, cursor_column);
+  if (!cells_to_send) {
+    // A fade step in palette mode: palette entries alone, in one sequence, which the terminal
+    // takes as a whole, so it needs no synchronized update around it.
+    if (palette_changed) SendPalette(frame, entries_used, out);
     return;
+  }
 
   out.Append(kSynchronizedBegin);
   if (repaint) ClearTerminal(out);
+  if (palette_changed) SendPalette(frame, entries_used, out);
   if (!cursor_visible && (!cursor_visibility_known_ || cursor_visible_)) out.Append(kHideCursor);
   DrawChangedCells(out);
   if (cursor_visible) {
@@ -76,12 +81,21 @@ void TerminalRenderer::Render(const Frame& frame, const RenderOptions& options, 
 void TerminalRenderer::Forget(const RenderOptions& options) {
   terminal_known_ = true;
   colour_mode_ = options.colour_mode;
+  standard_colours_ = options.standard_colours;
+  palette_dialect_ = options.palette_dialect;
+  character_set_ = options.character_set;
   back_colour_erase_ = options.back_colour_erase;
   terminal_columns_ = options.terminal_columns;
   terminal_rows_ = options.terminal_rows;
   origin_column_ = (terminal_columns_ - kScreenColumns) / 2;
   origin_row_ = (terminal_rows_ - kScreenRows) / 2;
-  const TerminalColour black = ToTerminalColour(Rgb8{});
+  // The surround is black; in palette mode it is drawn in index 0, colour 0's entry, as the
+  // VGA draws its border in colour 0.
+  const TerminalColour black =
+      colour_mode_ == ColourMode::kPalette ? 0 : ToTerminalColour(Rgb8{}, true);
+  palette_.fill(PaletteEntry{});
+  stand_in_cache_.fill(StandInCacheEntry{});  // its answers hold for one mode only
+  line_drawing_ = false;
   shown_.fill(ShownCell{kBlank, false, 0, back_colour_erase_ ? black : kDefaultColour});
   pen_ = Pen{false, true, 0, black};
   cursor_known_ = false;
@@ -89,6 +103,7 @@ void TerminalRenderer::Forget(const RenderOptions& options) {
 }
 
 void TerminalRenderer::ClearTerminal(OutputBuffer& out) {
+  if (character_set_ == CharacterSet::kAscii) out.Append(kSelectAscii);
   if (back_colour_erase_) {
     AppendColourSequence(out, colour_mode_, false, 0, true, pen_.background, /*reset=*/true);
     out.Append(kEraseDisplay);
@@ -120,34 +135,73 @@ void TerminalRenderer::PaintSurround(OutputBuffer& out) {
   cursor_known_ = false;
 }
 
-TerminalRenderer::TerminalColour TerminalRenderer::NearestPaletteColour(Rgb8 colour) {
-  const TerminalColour packed = PackRgb(colour);
-  // A frame has at most 24 colours; the cache spares the search for each of 4000 uses.
-  PaletteCacheEntry& entry =
-      palette_cache_[(packed ^ (packed >> 7) ^ (packed >> 15)) % palette_cache_.size()];
-  if (!entry.valid || entry.colour != packed)
-    entry = PaletteCacheEntry{true, NearestXterm256(colour), packed};
-  return entry.index;
+TerminalRenderer::TerminalColour TerminalRenderer::ToTerminalColour(Rgb8 colour, bool background) {
+  if (colour_mode_ == ColourMode::kTrueColour) return PackRgb(colour);
+  // A frame has at most 24 colours, and a fade changes them a little at each step; the cache
+  // spares most searches among the fixed colours.
+  const TerminalColour key = PackRgb(colour) | (background ? 1U << 24 : 0U);
+  StandInCacheEntry& entry =
+      stand_in_cache_[(key ^ (key >> 7) ^ (key >> 15)) % stand_in_cache_.size()];
+  if (entry.valid && entry.key == key) return entry.index;
+  std::uint8_t index = 0;
+  if (colour_mode_ == ColourMode::kPalette256)
+    index = NearestXterm256(colour);
+  else
+    index = NearestStandardColour(colour, background ? 8 : standard_colours_);
+  entry = StandInCacheEntry{true, key, index};
+  return index;
+}
+
+// The 16 text colours through the DAC once, then what each of the 256 attributes shows: the
+// background (colours 0-7), and the foreground unless the blink bit hides it in the off phase.
+// Among the standard colours a background can only be one of the first 8 (SGR 40-47).
+void TerminalRenderer::MakeAttributeTable(const Frame& frame, bool blink_phase_on) {
+  std::array<TerminalColour, 16> foreground_of{};
+  std::array<TerminalColour, 8> background_of{};
+  for (std::uint8_t number = 0; number < 16; ++number) {
+    if (colour_mode_ == ColourMode::kPalette) {
+      foreground_of[number] = PcToAnsiColour(number);
+    } else {
+      const Rgb8 colour = ComposeCell(Cell{' ', number}, frame.dac, true).foreground;
+      foreground_of[number] = ToTerminalColour(colour, false);
+      if (number < 8 && colour_mode_ == ColourMode::kStandard16)
+        background_of[number] = ToTerminalColour(colour, true);
+    }
+    if (number < 8 && colour_mode_ != ColourMode::kStandard16)
+      background_of[number] = foreground_of[number];
+  }
+  for (std::size_t attr = 0; attr < attribute_looks_.size(); ++attr) {
+    AttributeLook& look = attribute_looks_[attr];
+    look.background = background_of[(attr >> 4) & 7];
+    look.glyph_visible = (attr & 0x80) == 0 || blink_phase_on;
+    look.foreground = look.glyph_visible ? foreground_of[attr & 15] : look.background;
+    look.glyph_shows = look.foreground != look.background;
+  }
 }
 
 // Composes every cell and marks those that look different from what the terminal shows. A cell
 // shows no glyph when it blinks in the off phase, when its character is blank, or when its
 // foreground equals its background; it is then drawn as a blank, whose foreground is seen
-// nowhere but under the cursor.
-int TerminalRenderer::ComposeWanted(const Frame& frame, const RenderOptions& options,
-                                    int cursor_cell) {
+// nowhere but under the cursor. In palette mode `entries_used` gets the terminal indexes that
+// the screen shows, the surround's 0 among them.
+int TerminalRenderer::ComposeWanted(const Frame& frame, int cursor_cell,
+                                    std::uint16_t& entries_used) {
+  const bool palette = colour_mode_ == ColourMode::kPalette;
+  unsigned used = 1;
   int changed = 0;
   for (int i = 0; i < kCellCount; ++i) {
     const auto at = static_cast<std::size_t>(i);
     const Cell cell = frame.cells[at];
-    const CellColours colours = ComposeCell(cell, frame.dac, options.blink_phase_on);
+    const AttributeLook& look = attribute_looks_[cell.attr];
     WantedCell& wanted = wanted_[at];
-    wanted.foreground = ToTerminalColour(colours.foreground);
-    wanted.background = ToTerminalColour(colours.background);
-    const bool glyph_shows =
-        colours.glyph_visible && wanted.foreground != wanted.background && !DrawnAsSpace(cell.ch);
+    wanted.foreground = look.foreground;
+    wanted.background = look.background;
+    const bool glyph_shows = look.glyph_shows && !DrawnAsSpace(cell.ch);
     wanted.glyph = glyph_shows ? cell.ch : kBlank;
     wanted.foreground_matters = glyph_shows || i == cursor_cell;
+    if (palette)
+      used |=
+          (1U << wanted.background) | (wanted.foreground_matters ? 1U << wanted.foreground : 0U);
 
     const ShownCell& shown = shown_[at];
     wanted.changed = shown.glyph != wanted.glyph || shown.background != wanted.background ||
@@ -155,7 +209,47 @@ int TerminalRenderer::ComposeWanted(const Frame& frame, const RenderOptions& opt
                       (!shown.foreground_known || shown.foreground != wanted.foreground));
     changed += wanted.changed ? 1 : 0;
   }
+  entries_used = static_cast<std::uint16_t>(used);
   return changed;
+}
+
+namespace {
+
+// The colour that a terminal index stands for in palette mode: its text colour's DAC entry.
+std::uint32_t PaletteColourOf(const Frame& frame, int index) {
+  return PackRgb(
+      ToRgb8(frame.dac[DacIndexForColour(AnsiToPcColour(static_cast<std::uint8_t>(index)))]));
+}
+
+}  // namespace
+
+bool TerminalRenderer::PaletteNeedsSending(const Frame& frame, std::uint16_t entries_used) {
+  for (int index = 0; index < 16; ++index) {
+    if ((entries_used & (1U << index)) == 0) continue;
+    const PaletteEntry& entry = palette_[static_cast<std::size_t>(index)];
+    if (!entry.known || entry.colour != PaletteColourOf(frame, index)) return true;
+  }
+  return false;
+}
+
+// The entries that the screen shows and that changed, in one OSC 4, or one ESC ] P each on the
+// Linux console.
+void TerminalRenderer::SendPalette(const Frame& frame, std::uint16_t entries_used,
+                                   OutputBuffer& out) {
+  const bool osc4 = palette_dialect_ == PaletteDialect::kOsc4;
+  if (osc4) out.Append(kSetPaletteBegin);
+  for (int index = 0; index < 16; ++index) {
+    if ((entries_used & (1U << index)) == 0) continue;
+    PaletteEntry& entry = palette_[static_cast<std::size_t>(index)];
+    const std::uint32_t colour = PaletteColourOf(frame, index);
+    if (entry.known && entry.colour == colour) continue;
+    entry = PaletteEntry{true, colour};
+    if (osc4)
+      AppendPaletteEntry(out, index, colour);
+    else
+      AppendLinuxPaletteEntry(out, index, colour);
+  }
+  if (osc4) out.Append(kStringTerminator);
 }
 
 bool TerminalRenderer::CursorNeedsSending(bool visible, int row, int column) const {
@@ -243,10 +337,11 @@ void TerminalRenderer::MoveTo(int row, int column, OutputBuffer& out) {
 // changes included; `limit` once it is clear that they take at least that many.
 int TerminalRenderer::RewriteCost(int row, int from_column, int to_column, int limit) const {
   Pen pen = pen_;
+  bool line_drawing = line_drawing_;
   int cost = 0;
   for (int column = from_column; column < to_column && cost < limit; ++column) {
     const WantedCell& cell = wanted_[CellIndex(row, column)];
-    cost += PenCost(cell, pen) + GlyphLength(cell.glyph);
+    cost += PenCost(cell, pen) + GlyphCost(cell.glyph, line_drawing);
     pen.background_known = true;
     pen.background = cell.background;
     if (cell.foreground_matters) {
@@ -309,7 +404,7 @@ void TerminalRenderer::WriteCell(int row, int column, OutputBuffer& out) {
   const bool set_foreground =
       cell.foreground_matters && (!pen_.foreground_known || pen_.foreground != cell.foreground);
   SetPen(set_foreground, cell.foreground, set_background, cell.background, out);
-  out.Append(Cp437ToUtf8(cell.glyph));
+  AppendGlyph(cell.glyph, out);
   shown_[index] = ShownCell{cell.glyph, pen_.foreground_known, pen_.foreground, cell.background};
   // In the terminal's last column the cursor stays, or waits to wrap where auto-wrap is on:
   // either way the next cell needs an absolute move.
@@ -317,6 +412,32 @@ void TerminalRenderer::WriteCell(int row, int column, OutputBuffer& out) {
     cursor_known_ = false;
   else
     ++cursor_column_;
+}
+
+// One cell's glyph: its UTF-8 form, or its one byte, switching between ASCII and DEC line
+// drawing where the byte means something else in the set selected.
+void TerminalRenderer::AppendGlyph(std::uint8_t glyph, OutputBuffer& out) {
+  if (character_set_ == CharacterSet::kUtf8) {
+    out.Append(Cp437ToUtf8(glyph));
+    return;
+  }
+  const NarrowGlyph narrow = Cp437ToNarrow(glyph);
+  if (narrow.line_drawing != line_drawing_ &&
+      (narrow.line_drawing || DiffersInLineDrawing(narrow.byte))) {
+    out.Append(narrow.line_drawing ? kSelectLineDrawing : kSelectAscii);
+    line_drawing_ = narrow.line_drawing;
+  }
+  out.Append(narrow.byte);
+}
+
+int TerminalRenderer::GlyphCost(std::uint8_t glyph, bool& line_drawing) const {
+  if (character_set_ == CharacterSet::kUtf8) return static_cast<int>(Cp437ToUtf8(glyph).size());
+  const NarrowGlyph narrow = Cp437ToNarrow(glyph);
+  if (narrow.line_drawing == line_drawing ||
+      !(narrow.line_drawing || DiffersInLineDrawing(narrow.byte)))
+    return 1;
+  line_drawing = narrow.line_drawing;
+  return 1 + static_cast<int>(kSelectAscii.size());
 }
 
 void TerminalRenderer::SetPen(bool set_foreground, TerminalColour foreground, bool set_background,

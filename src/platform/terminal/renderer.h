@@ -10,8 +10,10 @@
 // into a recording. Everything sent since the last Invalidate is enough for a fresh terminal to
 // show the frame.
 //
-// What a cell shows comes from ComposeCell alone, so a palette write that changes no 8-bit
-// colour, or a fade step that changes no visible colour, sends nothing at all. A cell without a
+// What a cell shows comes from ComposeCell alone (through a table of the 256 attributes made
+// once per frame), so a palette write that changes no 8-bit colour, or a fade step that changes
+// no visible colour, sends nothing at all. In palette mode a fade step sends only the palette
+// entries that the screen shows and that changed. A cell without a
 // visible glyph (00h, 20h, a blinking cell in the off phase, a glyph in its own background's
 // colour) is drawn as a space; its foreground is seen nowhere but under a visible cursor, which
 // terminals draw in it, so a change of that foreground alone sends nothing either.
@@ -30,6 +32,9 @@ namespace ansicomic {
 
 struct RenderOptions {
   ColourMode colour_mode = ColourMode::kTrueColour;
+  int standard_colours = 16;  // kStandard16 on a terminal of 8 colours uses only the first 8
+  PaletteDialect palette_dialect = PaletteDialect::kOsc4;
+  CharacterSet character_set = CharacterSet::kUtf8;
   int terminal_columns = 80, terminal_rows = 25;  // the terminal's size; must be >= 80x25
   bool blink_phase_on = true;                     // from BlinkPhaseOn(now)
   // Whether the terminal fills erased cells with the current background colour (terminfo's
@@ -42,6 +47,7 @@ class TerminalRenderer {
  public:
   // Forget what the terminal shows: the next Render repaints everything, including the black
   // surround around the centred 80x25 screen (e.g. after a resize, a resume, or at start).
+  // In palette mode the terminal's palette is forgotten too, and set again as the cells need it.
   void Invalidate() { terminal_known_ = false; }
 
   // Appends to `out` the bytes that bring the terminal from what it shows now to `frame`
@@ -55,7 +61,8 @@ class TerminalRenderer {
 
  private:
   // A colour as the terminal is asked to show it: 0xRRGGBB in true colour, the palette index in
-  // 256-colour mode. Two cells look alike exactly when these are equal.
+  // the other modes. Two cells look alike exactly when these are equal (in palette mode, given
+  // the terminal's palette).
   using TerminalColour = std::uint32_t;
 
   struct WantedCell {
@@ -78,9 +85,22 @@ class TerminalRenderer {
     TerminalColour background = 0;
   };
 
-  struct PaletteCacheEntry {
+  // What one attribute byte shows in this frame: the table is made once per frame, since every
+  // cell with the same attribute composes alike.
+  struct AttributeLook {
+    TerminalColour foreground = 0;
+    TerminalColour background = 0;
+    bool glyph_visible = true;  // false in the off phase of a blinking attribute
+    bool glyph_shows = true;    // visible, and not in the colour of its own background
+  };
+  struct StandInCacheEntry {
     bool valid = false;
+    TerminalColour key = 0;  // 0xRRGGBB, and bit 24 for a background
     std::uint8_t index = 0;
+  };
+  // A palette entry of the terminal as palette mode last set it.
+  struct PaletteEntry {
+    bool known = false;
     TerminalColour colour = 0;  // 0xRRGGBB
   };
 
@@ -89,11 +109,12 @@ class TerminalRenderer {
   static constexpr TerminalColour kDefaultColour = 0xFF000000;
 
   void Forget(const RenderOptions& options);
-  TerminalColour ToTerminalColour(Rgb8 colour) {
-    return colour_mode_ == ColourMode::kTrueColour ? PackRgb(colour) : NearestPaletteColour(colour);
-  }
-  TerminalColour NearestPaletteColour(Rgb8 colour);
-  int ComposeWanted(const Frame& frame, const RenderOptions& options, int cursor_cell);
+  // Not in palette mode, whose cells name colour numbers, not colours.
+  TerminalColour ToTerminalColour(Rgb8 colour, bool background);
+  void MakeAttributeTable(const Frame& frame, bool blink_phase_on);
+  int ComposeWanted(const Frame& frame, int cursor_cell, std::uint16_t& entries_used);
+  bool PaletteNeedsSending(const Frame& frame, std::uint16_t entries_used);
+  void SendPalette(const Frame& frame, std::uint16_t entries_used, OutputBuffer& out);
   bool CursorNeedsSending(bool visible, int row, int column) const;
   void ClearTerminal(OutputBuffer& out);
   void PaintSurround(OutputBuffer& out);
@@ -103,6 +124,8 @@ class TerminalRenderer {
   int RewriteCost(int row, int from_column, int to_column, int limit) const;
   bool TryErase(int row, int column, OutputBuffer& out, int& next_column);
   void WriteCell(int row, int column, OutputBuffer& out);
+  void AppendGlyph(std::uint8_t glyph, OutputBuffer& out);
+  int GlyphCost(std::uint8_t glyph, bool& line_drawing) const;
   void SetPen(bool set_foreground, TerminalColour foreground, bool set_background,
               TerminalColour background, OutputBuffer& out);
   int PenCost(const WantedCell& cell, const Pen& pen) const;
@@ -111,8 +134,14 @@ class TerminalRenderer {
   std::array<WantedCell, kCellCount> wanted_{};
   std::array<ShownCell, kCellCount> shown_{};
   Pen pen_{};
-  std::array<PaletteCacheEntry, 64> palette_cache_{};
+  std::array<AttributeLook, 256> attribute_looks_{};
+  std::array<PaletteEntry, 16> palette_{};  // by terminal index
+  std::array<StandInCacheEntry, 64> stand_in_cache_{};
   ColourMode colour_mode_ = ColourMode::kTrueColour;
+  int standard_colours_ = 16;
+  PaletteDialect palette_dialect_ = PaletteDialect::kOsc4;
+  CharacterSet character_set_ = CharacterSet::kUtf8;
+  bool line_drawing_ = false;  // the DEC special graphics set is selected (kAscii only)
   bool back_colour_erase_ = true;
   int terminal_columns_ = 80;
   int terminal_rows_ = 25;
@@ -126,9 +155,15 @@ class TerminalRenderer {
   bool cursor_visible_ = false;
 };
 
-// The nearest of the xterm 256 colours for an 8-bit colour, by distance in RGB. Only the
-// colour cube (16-231) and the grey ramp (232-255) are used: they are the same on every
-// terminal, while the RGB of 0-15 differs from one terminal to the next.
+// The nearest of the xterm 256 colours for an 8-bit colour, by StandInDistance in OKLab (which
+// keeps hues). Only the colour cube (16-231) and the grey ramp (232-255) are used: they are the
+// same on every terminal, while the RGB of 0-15 differs from one terminal to the next.
 std::uint8_t NearestXterm256(Rgb8 colour);
+
+// The RGB of an xterm colour index; 0-15 as the VGA shows the standard colours.
+Rgb8 Xterm256Colour(std::uint8_t index);
+
+// The nearest of the first `count` (8 or 16) standard colours, as a terminal index 0-15.
+std::uint8_t NearestStandardColour(Rgb8 colour, int count);
 
 }  // namespace ansicomic

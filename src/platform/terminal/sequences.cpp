@@ -80,7 +80,42 @@ void AppendCursorPosition(OutputBuffer& out, int row, int column) {
   out.Append('H');
 }
 
+namespace {
+
+bool Indexed16(ColourMode mode) {
+  return mode == ColourMode::kPalette || mode == ColourMode::kStandard16;
+}
+
+constexpr std::string_view kHex = "0123456789abcdef";
+
+void AppendHexByte(OutputBuffer& out, std::uint32_t value) {
+  out.Append(kHex[(value >> 4) & 15]);
+  out.Append(kHex[value & 15]);
+}
+
+}  // namespace
+
+void AppendPaletteEntry(OutputBuffer& out, int index, std::uint32_t colour) {
+  out.Append(';');
+  AppendDecimal(out, index);
+  out.Append(";rgb:");
+  AppendHexByte(out, Red(colour));
+  out.Append('/');
+  AppendHexByte(out, Green(colour));
+  out.Append('/');
+  AppendHexByte(out, Blue(colour));
+}
+
+void AppendLinuxPaletteEntry(OutputBuffer& out, int index, std::uint32_t colour) {
+  out.Append("\x1b]P");
+  out.Append(kHex[static_cast<std::size_t>(index & 15)]);
+  AppendHexByte(out, Red(colour));
+  AppendHexByte(out, Green(colour));
+  AppendHexByte(out, Blue(colour));
+}
+
 int ColourParameterLength(ColourMode mode, std::uint32_t colour) {
+  if (Indexed16(mode)) return 2;
   if (mode == ColourMode::kPalette256) return 5 + DecimalLength(static_cast<int>(colour));
   return 9 + DecimalLength(static_cast<int>(Red(colour))) +
          DecimalLength(static_cast<int>(Green(colour))) +
@@ -89,6 +124,11 @@ int ColourParameterLength(ColourMode mode, std::uint32_t colour) {
 
 void AppendColourParameter(OutputBuffer& out, ColourMode mode, bool foreground,
                            std::uint32_t colour) {
+  if (Indexed16(mode)) {
+    out.Append(foreground ? (colour < 8 ? '3' : '9') : '4');
+    out.Append(static_cast<char>('0' + (colour & 7)));
+    return;
+  }
   out.Append(foreground ? "38;" : "48;");
   if (mode == ColourMode::kPalette256) {
     out.Append("5;");

@@ -20,6 +20,15 @@ inline constexpr std::string_view kEraseDisplay = "\x1b[2J";
 inline constexpr std::string_view kResetAttributes = "\x1b[0m";
 inline constexpr std::string_view kEraseToLineEnd = "\x1b[K";
 
+// Palette entries: OSC 4 ; index ; rgb:rr/gg/bb (more pairs may follow) ST, and its reset of all
+// entries, OSC 104; the Linux console's ESC ] P n rrggbb (n one hex digit) and ESC ] R.
+inline constexpr std::string_view kSetPaletteBegin = "\x1b]4";
+inline constexpr std::string_view kStringTerminator = "\x1b\\";
+inline constexpr std::string_view kResetPalette = "\x1b]104\x1b\\";
+inline constexpr std::string_view kResetLinuxPalette = "\x1b]R";
+void AppendPaletteEntry(OutputBuffer& out, int index, std::uint32_t colour);  // ";n;rgb:rr/gg/bb"
+void AppendLinuxPaletteEntry(OutputBuffer& out, int index, std::uint32_t colour);
+
 int DecimalLength(int value);
 void AppendDecimal(OutputBuffer& out, int value);
 
@@ -33,7 +42,8 @@ int CursorPositionLength(int row, int column);
 void AppendCursorPosition(OutputBuffer& out, int row, int column);
 
 // The SGR parameters of one colour: 38;2;r;g;b or 48;2;r;g;b for 0xRRGGBB in true colour,
-// 38;5;n or 48;5;n for a palette index.
+// 38;5;n or 48;5;n for a palette index, 30-37 / 90-97 or 40-47 for one of the 16 standard
+// colours (palette mode and kStandard16).
 int ColourParameterLength(ColourMode mode, std::uint32_t colour);
 void AppendColourParameter(OutputBuffer& out, ColourMode mode, bool foreground,
                            std::uint32_t colour);

@@ -1,9 +1,12 @@
 #include "platform/terminal/terminal_app.h"
 
+#include <langinfo.h>
 #include <unistd.h>
 
+#include <clocale>
 #include <cstdio>
 #include <cstdlib>
+#include <string>
 
 #include "platform/terminal/colour_support.h"
 #include "platform/terminal/signals.h"
@@ -44,21 +47,55 @@ std::string_view TerminalProblem(bool input_is_terminal, bool output_is_terminal
   return {};
 }
 
-int RunInTerminal(const TerminalShow& show) {
+namespace {
+
+// The character set of the user's locale: UTF-8, or anything else, drawn one byte per cell.
+bool LocaleIsUtf8() {
+  std::setlocale(LC_CTYPE, "");
+  const std::string_view codeset = nl_langinfo(CODESET);
+  return codeset == "UTF-8" || codeset == "utf8";
+}
+
+TerminalEnvironment ReadEnvironment() {
+  TerminalEnvironment environment;
+  environment.term = std::getenv("TERM");
+  environment.colorterm = std::getenv("COLORTERM");
+  environment.sty = std::getenv("STY");
+  environment.tmux = std::getenv("TMUX");
+  environment.xterm_version = std::getenv("XTERM_VERSION");
+  environment.vte_version = std::getenv("VTE_VERSION");
+  return environment;
+}
+
+}  // namespace
+
+std::string TooFewColoursProblem(const char* term, int colours) {
+  if (colours >= 8) return {};
+  return "this terminal (TERM=" + std::string(term) +
+         ") shows fewer than 8 colours; run ansicomic in a colour terminal, or set TERM to its "
+         "type (for example TERM=xterm-256color)";
+}
+
+int RunInTerminal(const TerminalShow& show, ColourChoice colours) {
   const char* term = std::getenv("TERM");
   const std::string_view problem =
       TerminalProblem(isatty(STDIN_FILENO) == 1, isatty(STDOUT_FILENO) == 1, term);
   if (!problem.empty()) return Fail(problem);
+  const TerminfoTraits terminfo = ReadTerminfo(term, STDOUT_FILENO);
+  const std::string colour_problem =
+      terminfo.found ? TooFewColoursProblem(term, terminfo.colours) : "";
+  if (!colour_problem.empty()) return Fail(colour_problem);
 
-  const ColourMode colour_mode = DetectColourMode(std::getenv("COLORTERM"), term, STDOUT_FILENO);
-  if (!SaveTerminalModes(STDIN_FILENO, STDOUT_FILENO) || !InstallSignalHandlers() ||
-      !EnterTerminalModes()) {
+  const TerminalSetup setup =
+      ChooseTerminalSetup(colours, ReadEnvironment(), terminfo, LocaleIsUtf8());
+  if (!SaveTerminalModes(STDIN_FILENO, STDOUT_FILENO, setup.palette_reset, setup.clear_on_exit) ||
+      !InstallSignalHandlers() || !EnterTerminalModes()) {
     return Fail("cannot switch the terminal to full-screen mode");
   }
 
   int code = 1;
   try {
-    TerminalPlatform platform(STDIN_FILENO, STDOUT_FILENO, colour_mode);
+    TerminalPlatform platform(STDIN_FILENO, STDOUT_FILENO, setup.render);
     code = platform.WaitForRoom() ? show(platform, BlankDisplay()) : kBreakExitCode;
   } catch (const TerminalLost&) {
     LeaveTerminalModes();  // as far as a vanished terminal takes it

@@ -1,30 +1,17 @@
 #include "platform/terminal/terminal_io.h"
 
-#include <poll.h>
 #include <sys/ioctl.h>
 #include <unistd.h>
 
 #include <cerrno>
 
+#include "files/write_all.h"
 #include "platform/frame.h"
 
 namespace ansicomic {
 
 void WriteAll(int fd, std::string_view bytes) {
-  while (!bytes.empty()) {
-    const ssize_t written = write(fd, bytes.data(), bytes.size());
-    if (written > 0) {
-      bytes.remove_prefix(static_cast<std::size_t>(written));
-    } else if (written < 0 && errno == EINTR) {
-      continue;
-    } else if (written < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) {
-      // Someone made the terminal non-blocking; wait until it takes more.
-      pollfd ready{fd, POLLOUT, 0};
-      if (poll(&ready, 1, -1) < 0 && errno != EINTR) throw TerminalLost{};
-    } else {
-      throw TerminalLost{};
-    }
-  }
+  if (WriteUntilDone(fd, bytes) != 0) throw TerminalLost{};
 }
 
 std::span<const std::uint8_t> ReadAvailable(int fd, std::span<std::uint8_t> buffer) {

@@ -3,9 +3,13 @@
 #include <termios.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <array>
 #include <atomic>
 #include <cerrno>
 #include <string_view>
+
+#include "files/write_all.h"
 
 namespace ansicomic {
 
@@ -15,8 +19,17 @@ namespace {
 constexpr std::string_view kEnterSequence = "\x1b[?1049h\x1b[?25l\x1b[?7l";
 
 // The undo of kEnterSequence, led by what a frame cut short by a signal may have left open: CAN
-// ends an unfinished escape sequence, then synchronized output ends and the colours reset.
-constexpr std::string_view kLeaveSequence = "\x18\x1b[?2026l\x1b[0m\x1b[?7h\x1b[?25h\x1b[?1049l";
+// ends an unfinished escape sequence, then synchronized output ends, the colours reset and ASCII
+// is selected again (after line drawing). Then the terminal's palette, where palette mode set
+// it, and, where there is no alternate screen to leave, the screen cleared in the default
+// colours with the cursor at the top.
+constexpr std::string_view kLeaveFirst = "\x18\x1b[?2026l\x1b[0m\x1b(B";
+constexpr std::string_view kClearScreen = "\x1b[2J\x1b[H";
+constexpr std::string_view kLeaveLast = "\x1b[?7h\x1b[?25h\x1b[?1049l";
+
+// Made before the first change, so that a signal handler only writes it.
+std::array<char, 128> g_leave_bytes{};
+std::string_view g_leave_sequence;
 
 termios g_saved_settings{};
 int g_input_fd = -1;
@@ -24,15 +37,8 @@ int g_output_fd = -1;
 std::atomic<bool> g_entered{false};
 static_assert(std::atomic<bool>::is_always_lock_free, "read from signal handlers");
 
-// write() until done; gives up on an error, since a signal handler has no one to report it to.
-void WriteBestEffort(std::string_view bytes) {
-  while (!bytes.empty()) {
-    const ssize_t written = write(g_output_fd, bytes.data(), bytes.size());
-    if (written < 0 && errno == EINTR) continue;
-    if (written <= 0) return;
-    bytes.remove_prefix(static_cast<std::size_t>(written));
-  }
-}
+// Gives up on an error, since a signal handler has no one to report it to.
+void WriteBestEffort(std::string_view bytes) { WriteUntilDone(g_output_fd, bytes); }
 
 termios RawSettings(termios settings) {
   cfmakeraw(&settings);
@@ -43,8 +49,18 @@ termios RawSettings(termios settings) {
 
 }  // namespace
 
-bool SaveTerminalModes(int input_fd, int output_fd) {
+bool SaveTerminalModes(int input_fd, int output_fd, std::string_view palette_reset,
+                       bool clear_on_exit) {
   if (tcgetattr(input_fd, &g_saved_settings) != 0) return false;
+  std::size_t length = 0;
+  for (std::string_view part : {kLeaveFirst, palette_reset,
+                                clear_on_exit ? kClearScreen : std::string_view{}, kLeaveLast}) {
+    part = part.substr(0, g_leave_bytes.size() - length);
+    std::copy(part.begin(), part.end(),
+              g_leave_bytes.begin() + static_cast<std::ptrdiff_t>(length));
+    length += part.size();
+  }
+  g_leave_sequence = std::string_view(g_leave_bytes.data(), length);
   g_input_fd = input_fd;
   g_output_fd = output_fd;
   return true;
@@ -65,7 +81,7 @@ bool EnterTerminalModes() {
 void LeaveTerminalModes() {
   if (!g_entered.exchange(false)) return;
   const int saved_errno = errno;  // a signal handler must not disturb the interrupted code's errno
-  WriteBestEffort(kLeaveSequence);
+  WriteBestEffort(g_leave_sequence);
   while (tcsetattr(g_input_fd, TCSANOW, &g_saved_settings) != 0 && errno == EINTR) {
   }
   errno = saved_errno;

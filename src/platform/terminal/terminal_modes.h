@@ -8,17 +8,23 @@
 // handler may call it.
 #pragma once
 
+#include <string_view>
+
 namespace ansicomic {
 
 // Saves the settings of `input_fd` (a terminal) and prepares the bytes that undo ours, written to
-// `output_fd`. Returns false when the settings cannot be read.
-bool SaveTerminalModes(int input_fd, int output_fd);
+// `output_fd`: with `palette_reset` (palette mode's way back to the terminal's own palette), and
+// a clear screen where the terminal has no alternate screen. Returns false when the settings
+// cannot be read.
+bool SaveTerminalModes(int input_fd, int output_fd, std::string_view palette_reset,
+                       bool clear_on_exit);
 
 // Switches to the show's modes; again after a stop, when the shell had the terminal. Returns
 // false when the terminal refuses them.
 bool EnterTerminalModes();
 
-// Restores the saved settings and the normal screen, visible cursor and wrap; does nothing when
+// Restores the saved settings, the palette and the normal screen, visible cursor and wrap (also
+// before a stop: the palette is set again with the next full picture); does nothing when
 // the show's modes are not in force. Async-signal-safe.
 void LeaveTerminalModes();
 

@@ -43,9 +43,8 @@ timespec ToTimespec(std::chrono::nanoseconds duration) {
 
 }  // namespace
 
-TerminalPlatform::TerminalPlatform(int input_fd, int output_fd, ColourMode colour_mode)
-    : input_fd_(input_fd), output_fd_(output_fd) {
-  options_.colour_mode = colour_mode;
+TerminalPlatform::TerminalPlatform(int input_fd, int output_fd, const RenderOptions& render)
+    : input_fd_(input_fd), output_fd_(output_fd), options_(render) {
   UpdateSize();
 }
 

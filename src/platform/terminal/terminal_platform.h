@@ -20,8 +20,9 @@ namespace ansicomic {
 
 class TerminalPlatform final : public Platform {
  public:
-  // The terminal's modes and the signal handlers must be in place.
-  TerminalPlatform(int input_fd, int output_fd, ColourMode colour_mode);
+  // The terminal's modes and the signal handlers must be in place. `render` gives the colours,
+  // character set and bce; the platform keeps the size up to date.
+  TerminalPlatform(int input_fd, int output_fd, const RenderOptions& render);
 
   // While the window is smaller than the screen, shows a notice and waits for it to grow.
   // Returns false when a break request came instead. The clock starts when this returns.

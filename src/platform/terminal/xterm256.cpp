@@ -1,63 +1,97 @@
-// The xterm 256-colour palette beyond the first 16: a 6x6x6 cube (16 + 36r + 6g + b, levels 0,
-// 95, 135, 175, 215, 255) and a ramp of 24 greys (232 + k, level 8 + 10k). Distance in RGB is
-// separable, so the nearest cube colour is the nearest level on each axis; the nearest grey is
-// the one nearest the mean of the three components. The answer is the nearer of those two.
-#include <algorithm>
+// The fixed colours that the renderer picks stand-ins from when it cannot send 24-bit colour:
+// the xterm 256 colours beyond the first 16 (a 6x6x6 cube, 16 + 36r + 6g + b, levels 0, 95, 135,
+// 175, 215, 255; and 24 greys, 232 + k, level 8 + 10k), and the 16 standard colours, taken as
+// the VGA shows them, since that is what a terminal's 16 colours stand for. The standard colours
+// are too few for the nearest to keep a hue (grey would fade through brown and blue): among them
+// only those of about the colour's own hue, and the greys, may stand for it.
 #include <array>
+#include <limits>
 
+#include "platform/terminal/oklab.h"
 #include "platform/terminal/renderer.h"
+#include "video/dac.h"
 
 namespace ansicomic {
 
 namespace {
 
-constexpr std::array<int, 6> kCubeLevels = {0, 95, 135, 175, 215, 255};
-int CubeLevel(int step) { return kCubeLevels[static_cast<std::size_t>(step)]; }
-constexpr int kCubeFirst = 16;
-constexpr int kGreyFirst = 232;
-constexpr int kGreyCount = 24;
+constexpr std::array<std::uint8_t, 6> kCubeLevels = {0, 95, 135, 175, 215, 255};
+constexpr int kFirst = 16;
+constexpr int kCount = 240;
+constexpr int kCubeCount = 216;
 
-constexpr int GreyLevel(int step) { return 8 + 10 * step; }
-
-// The cube step whose level is nearest `value`; the boundaries are the midpoints of the levels.
-constexpr int NearestCubeStep(int value) {
-  if (value < 48) return 0;
-  if (value < 115) return 1;
-  return (value - 35) / 40;
+Rgb8 Xterm256Rgb(int index) {
+  const int k = index - kFirst;
+  if (k < kCubeCount)
+    return {kCubeLevels[static_cast<std::size_t>(k / 36)],
+            kCubeLevels[static_cast<std::size_t>(k / 6 % 6)],
+            kCubeLevels[static_cast<std::size_t>(k % 6)]};
+  const auto grey = static_cast<std::uint8_t>(8 + 10 * (k - kCubeCount));
+  return {grey, grey, grey};
 }
 
-int Square(int value) { return value * value; }
+// A fixed colour to choose from, with its chroma worked out once.
+struct Candidate {
+  Oklab colour;
+  float chroma = 0;
+};
 
-int DistanceSquared(Rgb8 colour, int red, int green, int blue) {
-  return Square(colour.red - red) + Square(colour.green - green) + Square(colour.blue - blue);
+Candidate MakeCandidate(Rgb8 colour) {
+  const Oklab oklab = ToOklab(colour);
+  return {oklab, ChromaOf(oklab)};
+}
+
+// The nearest candidate by StandInDistance; with `keep_hue`, only among those that KeepsHue
+// allows (the greys always are).
+template <std::size_t N>
+std::size_t NearestOf(const std::array<Candidate, N>& candidates, Rgb8 colour, bool keep_hue) {
+  const Oklab wanted = ToOklab(colour);
+  const float wanted_chroma = ChromaOf(wanted);
+  std::size_t best = 0;
+  float best_distance = std::numeric_limits<float>::max();
+  for (std::size_t i = 0; i < N; ++i) {
+    const Candidate& candidate = candidates[i];
+    if (keep_hue && !KeepsHue(wanted, candidate.colour)) continue;
+    const float distance =
+        StandInDistance(wanted, wanted_chroma, candidate.colour, candidate.chroma);
+    if (distance < best_distance) {
+      best_distance = distance;
+      best = i;
+    }
+  }
+  return best;
 }
 
 }  // namespace
 
+Rgb8 Xterm256Colour(std::uint8_t index) {
+  if (index >= kFirst) return Xterm256Rgb(index);
+  return ToRgb8(VgaTextPalette()[DacIndexForColour(AnsiToPcColour(index))]);
+}
+
 std::uint8_t NearestXterm256(Rgb8 colour) {
-  const int red_step = NearestCubeStep(colour.red);
-  const int green_step = NearestCubeStep(colour.green);
-  const int blue_step = NearestCubeStep(colour.blue);
-  const int cube_distance =
-      DistanceSquared(colour, CubeLevel(red_step), CubeLevel(green_step), CubeLevel(blue_step));
+  static const std::array<Candidate, kCount> candidates = [] {
+    std::array<Candidate, kCount> all{};
+    for (int i = 0; i < kCount; ++i)
+      all[static_cast<std::size_t>(i)] = MakeCandidate(Xterm256Rgb(kFirst + i));
+    return all;
+  }();
+  return static_cast<std::uint8_t>(kFirst + NearestOf(candidates, colour, false));
+}
 
-  // The grey nearest the mean, (sum / 3 - 8) / 10 rounded; its neighbours settle rounding.
-  const int sum = colour.red + colour.green + colour.blue;
-  const int guess = std::clamp((sum - 24 + 15) / 30, 0, kGreyCount - 1);
-  int grey_step = guess;
-  int grey_distance = DistanceSquared(colour, GreyLevel(guess), GreyLevel(guess), GreyLevel(guess));
-  for (int step : {guess - 1, guess + 1}) {
-    if (step < 0 || step >= kGreyCount) continue;
-    const int level = GreyLevel(step);
-    const int distance = DistanceSquared(colour, level, level, level);
-    if (distance < grey_distance) {
-      grey_distance = distance;
-      grey_step = step;
-    }
-  }
-
-  if (grey_distance < cube_distance) return static_cast<std::uint8_t>(kGreyFirst + grey_step);
-  return static_cast<std::uint8_t>(kCubeFirst + 36 * red_step + 6 * green_step + blue_step);
+std::uint8_t NearestStandardColour(Rgb8 colour, int count) {
+  static const std::array<Candidate, 16> all16 = [] {
+    std::array<Candidate, 16> all{};
+    for (std::uint8_t i = 0; i < 16; ++i) all[i] = MakeCandidate(Xterm256Colour(i));
+    return all;
+  }();
+  static const std::array<Candidate, 8> first8 = [] {
+    std::array<Candidate, 8> first{};
+    for (std::size_t i = 0; i < 8; ++i) first[i] = all16[i];
+    return first;
+  }();
+  return static_cast<std::uint8_t>(count >= 16 ? NearestOf(all16, colour, true)
+                                               : NearestOf(first8, colour, true));
 }
 
 }  // namespace ansicomic

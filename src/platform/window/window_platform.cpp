@@ -31,10 +31,6 @@ std::string DesktopVideoDrivers() {
   return drivers;
 }
 
-// The console's bell: the pitch of the PC BIOS's beep, for a fifth of a second.
-constexpr std::uint16_t kBeepHz = 896;
-constexpr PlatformTime kBeepDuration = std::chrono::milliseconds(200);
-
 // The window opens as the largest 4:3 rectangle within this share of the desktop.
 constexpr int kDesktopSharePercent = 90;
 constexpr int kFallbackWidth = 960;

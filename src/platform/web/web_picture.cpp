@@ -1,0 +1,133 @@
+#include "platform/web/web_picture.h"
+
+#include <algorithm>
+#include <bit>
+
+#include "video/colour.h"
+
+namespace ansicomic {
+
+namespace {
+
+bool SameFrame(const Frame& a, const Frame& b) {
+  return a.cells == b.cells && a.dac == b.dac && a.cursor_shape == b.cursor_shape &&
+         a.cursor_column == b.cursor_column && a.cursor_row == b.cursor_row;
+}
+
+bool HasBlinkingCell(const Frame& frame) {
+  return std::any_of(frame.cells.begin(), frame.cells.end(),
+                     [](Cell cell) { return (cell.attr & 0x80) != 0; });
+}
+
+bool HasCursor(const Frame& frame) {
+  const CursorShape shape = frame.cursor_shape;
+  return shape.Visible() && shape.FirstScanLine() <= shape.LastScanLine() &&
+         shape.FirstScanLine() < kCellHeight && frame.cursor_column >= 1 &&
+         frame.cursor_column <= kScreenColumns && frame.cursor_row >= 1 &&
+         frame.cursor_row <= kScreenRows;
+}
+
+long long NextMultiple(long long now_us, long long period_us) {
+  return (now_us / period_us + 1) * period_us;
+}
+
+// Whether a cursor shows at its cell in `frame` when the cursor's phase is `phase_on`.
+bool CursorShows(const Frame& frame, bool phase_on) { return phase_on && HasCursor(frame); }
+
+// Grows `area` (empty while `empty`) to take in the cell at (column, row).
+void TakeIn(CellArea& area, bool& empty, int column, int row) {
+  if (empty) {
+    area = CellArea{column, row, column, row};
+    empty = false;
+    return;
+  }
+  area.left = std::min(area.left, column);
+  area.right = std::max(area.right, column);
+  area.top = std::min(area.top, row);
+  area.bottom = std::max(area.bottom, row);
+}
+
+// The rasteriser's 0x00RRGGBB to the bytes R, G, B, 255 of a canvas, in place, for the pixels of
+// `area`. WebAssembly, like the machines the tests run on, stores words little end first.
+void ToCanvasOrder(std::span<std::uint32_t> pixels, CellArea area) {
+  static_assert(std::endian::native == std::endian::little);
+  const auto first_x = static_cast<std::size_t>((area.left - 1) * kCellWidth);
+  const auto end_x = static_cast<std::size_t>(area.right * kCellWidth);
+  for (int y = (area.top - 1) * kCellHeight; y < area.bottom * kCellHeight; ++y) {
+    std::uint32_t* line = pixels.data() + static_cast<std::size_t>(y) * kPictureWidth;
+    for (std::size_t x = first_x; x < end_x; ++x) {
+      const std::uint32_t pixel = line[x];
+      line[x] = 0xFF000000u | ((pixel & 0xFFu) << 16) | (pixel & 0xFF00u) | ((pixel >> 16) & 0xFFu);
+    }
+  }
+}
+
+}  // namespace
+
+WebPicture::WebPicture() : pixels_(kPicturePixels, 0xFF000000u) {}
+
+bool WebPicture::Present(const Frame& frame) {
+  if (have_frame_ && SameFrame(frame, frame_)) return false;
+  frame_ = frame;
+  have_frame_ = true;
+  blinks_ = HasBlinkingCell(frame_);
+  has_cursor_ = HasCursor(frame_);
+  ++frames_;
+  return true;
+}
+
+std::optional<CellArea> WebPicture::ChangedArea(long long now_us) const {
+  if (!have_frame_) return std::nullopt;
+  if (!have_drawn_ || frame_.dac != drawn_.dac) return CellArea{};
+  const bool blink_flipped = BlinkPhaseOn(now_us) != drawn_blink_on_;
+  CellArea area;
+  bool empty = true;
+  for (int row = 1; row <= kScreenRows; ++row)
+    for (int column = 1; column <= kScreenColumns; ++column) {
+      const Cell cell = frame_.At(column, row);
+      if (cell != drawn_.At(column, row) || (blink_flipped && (cell.attr & 0x80) != 0))
+        TakeIn(area, empty, column, row);
+    }
+  const bool cursor_was = CursorShows(drawn_, drawn_cursor_on_);
+  const bool cursor_is = CursorShows(frame_, CursorPhaseOn(now_us));
+  const bool cursor_same =
+      cursor_was == cursor_is && (!cursor_is || (frame_.cursor_shape == drawn_.cursor_shape &&
+                                                 frame_.cursor_column == drawn_.cursor_column &&
+                                                 frame_.cursor_row == drawn_.cursor_row));
+  if (!cursor_same) {
+    if (cursor_was) TakeIn(area, empty, drawn_.cursor_column, drawn_.cursor_row);
+    if (cursor_is) TakeIn(area, empty, frame_.cursor_column, frame_.cursor_row);
+  }
+  if (empty) return std::nullopt;
+  return area;
+}
+
+std::optional<long long> WebPicture::NextFlip(long long now_us) const {
+  std::optional<long long> next;
+  if (blinks_) next = NextMultiple(now_us, kBlinkHalfPeriodUs);
+  if (has_cursor_) {
+    const long long cursor = NextMultiple(now_us, kCursorHalfPeriodUs);
+    next = next ? std::min(*next, cursor) : cursor;
+  }
+  return next;
+}
+
+bool WebPicture::Draw(long long now_us) {
+  const std::optional<CellArea> area = ChangedArea(now_us);
+  if (!area) return false;
+  drawn_blink_on_ = BlinkPhaseOn(now_us);
+  drawn_cursor_on_ = CursorPhaseOn(now_us);
+  RasteriseArea(frame_, drawn_blink_on_, drawn_cursor_on_, *area, pixels_);
+  ToCanvasOrder(pixels_, *area);
+  drawn_ = frame_;
+  have_drawn_ = true;
+  drawn_area_ = *area;
+  ++drawings_;
+  return true;
+}
+
+std::span<const std::uint8_t> WebPicture::Rgba() const {
+  return {reinterpret_cast<const std::uint8_t*>(pixels_.data()), pixels_.size() * 4};
+}
+
+}  // namespace ansicomic

@@ -1,0 +1,128 @@
+#include "platform/web/web_platform.h"
+
+#include <emscripten.h>
+
+#include <array>
+#include <cmath>
+
+namespace ansicomic {
+
+namespace {
+
+// The page's side of the seam, in site/page.js.
+// clang-format off
+EM_JS(double, PageClockMs, (), { return Module.ansicomic.showClock(); });
+EM_ASYNC_JS(void, PageSleep, (double ms), { await Module.ansicomic.sleep(ms); });
+EM_JS(void, PageRequestDrawing, (), { Module.ansicomic.requestDrawing(); });
+EM_JS(void, PageTone, (int freq_hz), { Module.ansicomic.tone(freq_hz); });
+EM_JS(void, PageBeep, (), { Module.ansicomic.beep(); });
+EM_JS(void, PageWaitingForKey, (int waiting), { Module.ansicomic.waitingForKey = waiting != 0; });
+// clang-format on
+
+// Keys typed faster than the show takes them wait here, as in the BIOS's buffer.
+class InputQueue {
+ public:
+  void Push(WebInput input) {
+    if (count_ == items_.size()) return;  // a full buffer drops the key
+    items_[(head_ + count_++) % items_.size()] = input;
+  }
+  // Hands everything queued to `sink`; returns whether anything was handed.
+  bool Deliver(InputSink& sink) {
+    const bool any = count_ > 0;
+    for (; count_ > 0; --count_, head_ = (head_ + 1) % items_.size()) {
+      const WebInput input = items_[head_];
+      switch (input.kind) {
+        case WebInputKind::kKey: sink.PushKey(input.code); break;
+        case WebInputKind::kExtendedKey: sink.PushExtendedKey(input.code); break;
+        case WebInputKind::kBreak: sink.RequestBreak(); break;
+        case WebInputKind::kNone: break;
+      }
+    }
+    return any;
+  }
+
+ private:
+  std::array<WebInput, 32> items_{};
+  std::size_t head_ = 0;
+  std::size_t count_ = 0;
+};
+
+InputQueue g_input;
+PlatformTime g_show_start{0};
+
+PlatformTime PageClock() {
+  return PlatformTime(static_cast<long long>(std::floor(PageClockMs() * 1000.0)));
+}
+
+}  // namespace
+
+PlatformTime ShowTime() { return PageClock() - g_show_start; }
+
+WebPicture& PagePicture() {
+  static WebPicture picture;
+  return picture;
+}
+
+bool QueueWebInput(WebInput input) {
+  if (input.kind == WebInputKind::kNone) return false;
+  g_input.Push(input);
+  return true;
+}
+
+WebPlatform::WebPlatform() { g_show_start = PageClock(); }
+
+PlatformTime WebPlatform::Now() { return ShowTime(); }
+
+void WebPlatform::AskForDrawing() {
+  if (PagePicture().NeedsDrawing(Now().count())) PageRequestDrawing();
+}
+
+void WebPlatform::Present(const Frame& frame) {
+  PagePicture().Present(frame);
+  AskForDrawing();
+}
+
+void WebPlatform::Sleep(std::optional<PlatformTime> until) {
+  // A blinking picture needs drawing at its next flip even while nothing else happens.
+  const std::optional<long long> flip = PagePicture().NextFlip(Now().count());
+  if (flip && (!until || PlatformTime(*flip) < *until)) until = PlatformTime(*flip);
+  if (!until) {
+    PageSleep(-1);
+    return;
+  }
+  const PlatformTime left = *until - Now();
+  if (left <= PlatformTime(0)) return;
+  // Rounded up: waking a little late is absorbed by the console, waking early would spin.
+  PageSleep(std::ceil(static_cast<double>(left.count()) / 1000.0));
+}
+
+void WebPlatform::WaitUntil(PlatformTime deadline, InputSink& input) {
+  for (;;) {
+    g_input.Deliver(input);
+    AskForDrawing();
+    if (Now() >= deadline) return;
+    Sleep(deadline);
+  }
+}
+
+void WebPlatform::WaitForInput(InputSink& input) {
+  const PlatformTime start = Now();
+  PageWaitingForKey(1);
+  while (!g_input.Deliver(input)) {
+    AskForDrawing();
+    Sleep(std::nullopt);
+  }
+  PageWaitingForKey(0);
+  key_waits_ += Now() - start;
+}
+
+void WebPlatform::PollInput(InputSink& input) {
+  g_input.Deliver(input);
+  AskForDrawing();
+}
+
+void WebPlatform::Tone(std::uint16_t freq_hz) { PageTone(freq_hz); }
+void WebPlatform::Silence() { PageTone(0); }
+void WebPlatform::Beep() { PageBeep(); }
+
+}  // namespace ansicomic

@@ -1,0 +1,86 @@
+#!/usr/bin/env bash
+# A real terminal emulator in palette mode: ansicomic --colours=palette in xterm on a virtual X
+# server, stopped (SIGSTOP) again and again during its first fades and photographed each time.
+# Every photograph must show the colours of one fade level of the VGA palette (all entries
+# dimmed alike, as the DAC does it), and at least one must be taken in the middle of a fade:
+# xterm repaints the cells already drawn when their palette entry changes.
+#   tests/e2e/xterm_palette_test.sh ANSICOMIC
+# Exit code 77 (skipped) where xterm, xvfb-run or ImageMagick is missing.
+set -uo pipefail
+ansicomic=$1
+for tool in xterm xvfb-run import convert; do
+  command -v "$tool" >/dev/null 2>&1 || { echo "no $tool: skipped"; exit 77; }
+done
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+
+# Inside the X server: xterm with a bitmap font (no smoothing, so every pixel is a cell colour),
+# black around the cells, the show's process id left in a file.
+cat >"$work/inside.sh" <<INSIDE
+xterm -fn fixed -geometry 80x25+0+0 -bw 0 -b 0 -bg black -fg white +sb \
+  -e sh -c 'echo \$\$ >"$work/pid"; exec "$ansicomic" --colours=palette' &
+xterm_pid=\$!
+for _ in \$(seq 50); do [ -s "$work/pid" ] && break; sleep 0.1; done
+show=\$(cat "$work/pid")
+sleep 1.5
+for n in \$(seq 30); do
+  kill -STOP "\$show"
+  sleep 0.05
+  import -window root "$work/shot-\$n.png"
+  kill -CONT "\$show"
+  sleep 0.2
+done
+kill "\$show" 2>/dev/null
+wait "\$xterm_pid"
+INSIDE
+xvfb-run -a -n $((99 + $$ % 900)) -s '-screen 0 800x600x24 -br' sh "$work/inside.sh" >"$work/x.log" 2>&1
+
+# The fade levels (0-100) at which every colour of a photograph is a text colour of the VGA
+# palette scaled to that level, as the fades do it (component * level / 100, then 6 to 8 bits).
+levels_of() {
+  convert "$1" -format %c histogram:info:- |
+    sed -n 's/.*(\([0-9]*\),\([0-9]*\),\([0-9]*\)).*/\1 \2 \3/p' |
+    awk '
+      BEGIN {
+        split("0,0,0 0,0,42 0,42,0 0,42,42 42,0,0 42,0,42 42,21,0 42,42,42 21,21,21 21,21,63 21,63,21 21,63,63 63,21,21 63,21,63 63,63,21 63,63,63", vga, " ")
+        for (level = 0; level <= 100; level++)
+          for (i = 1; i <= 16; i++) {
+            split(vga[i], c, ",")
+            key = ""
+            for (j = 1; j <= 3; j++) { v = int(c[j] * level / 100); key = key (v * 4 + int(v / 16)) "," }
+            ok[level, key] = 1
+          }
+      }
+      { seen[$1 "," $2 "," $3 ","] = 1; if ($1 + $2 + $3 > 0) coloured = 1 }
+      END {
+        for (level = 0; level <= 100; level++) {
+          fits = 1
+          for (key in seen) if (!((level, key) in ok)) { fits = 0; break }
+          if (fits) printf "%d ", level
+        }
+        if (!coloured) printf "black"
+        print ""
+      }'
+}
+
+shots=0
+mid_fade=0
+for shot in "$work"/shot-*.png; do
+  [ -f "$shot" ] || continue
+  shots=$((shots + 1))
+  levels=$(levels_of "$shot")
+  echo "$(basename "$shot"): levels $levels"
+  if [ -z "$levels" ]; then
+    echo "FAIL: $(basename "$shot") shows colours of no single fade level:"
+    convert "$shot" -format %c histogram:info:- | head -20
+    exit 1
+  fi
+  case " $levels " in
+    *black*) ;;
+    *" 100 "*) ;;
+    *) mid_fade=$((mid_fade + 1)) ;;
+  esac
+done
+[ "$shots" -ge 20 ] || { echo "FAIL: only $shots photographs"; cat "$work/x.log"; exit 1; }
+[ "$mid_fade" -ge 1 ] || { echo "FAIL: no photograph caught the palette mid-fade"; exit 1; }
+echo "PASS: $shots photographs, $mid_fade in the middle of a fade"

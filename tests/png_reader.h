@@ -1,0 +1,32 @@
+// Reading the PNG files that the recorder writes, for tests.
+#pragma once
+
+#include <png.h>
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "pixels/rasteriser.h"
+#include "video/colour.h"
+
+namespace ansicomic::testing {
+
+// Decodes a PNG file into 0x00RRGGBB pixels; empty if it is no 720x400 PNG.
+inline std::vector<std::uint32_t> ReadPng(const std::string& path) {
+  png_image image{};
+  image.version = PNG_IMAGE_VERSION;
+  if (png_image_begin_read_from_file(&image, path.c_str()) == 0) return {};
+  image.format = PNG_FORMAT_RGB;
+  std::vector<std::uint8_t> rgb(PNG_IMAGE_SIZE(image));
+  const bool read = png_image_finish_read(&image, nullptr, rgb.data(), 0, nullptr) != 0;
+  const bool right_size = image.width == kPictureWidth && image.height == kPictureHeight;
+  png_image_free(&image);
+  if (!read || !right_size) return {};
+  std::vector<std::uint32_t> pixels(rgb.size() / 3);
+  for (std::size_t i = 0; i < pixels.size(); ++i)
+    pixels[i] = PackRgb(Rgb8{rgb[3 * i], rgb[3 * i + 1], rgb[3 * i + 2]});
+  return pixels;
+}
+
+}  // namespace ansicomic::testing

@@ -1,0 +1,152 @@
+// The files of one run appear whole or not at all, together, and files already there are left
+// as they were; the write-until-done loop delivers every byte.
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <thread>
+
+#include "files/output_files.h"
+#include "files/write_all.h"
+#include "temp_folder.h"
+
+namespace ansicomic::testing {
+namespace {
+
+std::string ReadFile(const std::string& path) {
+  std::ifstream file(path, std::ios::binary);
+  std::stringstream text;
+  text << file.rdbuf();
+  return text.str();
+}
+
+void Make(const std::string& path, const std::string& bytes) {
+  std::ofstream(path, std::ios::binary) << bytes;
+}
+
+TEST(OutputSet, CommitPutsEveryFileInPlaceAndLeavesNoTemporaryFile) {
+  TempFolder folder;
+  Make(folder / "old.cast", "old bytes");
+  Make(folder / "new.gif.part", "someone else's");  // a name a fixed scheme would clobber
+  OutputSet set;
+  ASSERT_TRUE(set.MakeFolders(folder / "a/b"));
+  OutputFile* replaced = set.Open(folder / "old.cast");
+  OutputFile* made = set.Open(folder / "new.gif");
+  OutputFile* inner = set.Open(folder / "a/b/01.png");
+  ASSERT_NE(replaced, nullptr);
+  ASSERT_NE(made, nullptr);
+  ASSERT_NE(inner, nullptr);
+  EXPECT_NE(made->WritingPath(), folder / "new.gif");
+  EXPECT_TRUE(replaced->Write("new ") && replaced->Write("bytes"));
+  EXPECT_TRUE(made->Write("gif"));
+  EXPECT_TRUE(inner->Write("png"));
+  EXPECT_EQ(ReadFile(folder / "old.cast"), "old bytes");  // nothing shows before the commit
+  ASSERT_TRUE(set.Commit()) << set.Error();
+  EXPECT_EQ(folder.Entries(),
+            (std::vector<std::string>{"a", "new.gif", "new.gif.part", "old.cast"}));
+  EXPECT_EQ(ReadFile(folder / "old.cast"), "new bytes");
+  EXPECT_EQ(ReadFile(folder / "new.gif"), "gif");
+  EXPECT_EQ(ReadFile(folder / "new.gif.part"), "someone else's");
+  EXPECT_EQ(ReadFile(folder / "a/b/01.png"), "png");
+}
+
+TEST(OutputSet, AFailureAnywhereLeavesOnlyWhatWasThereBefore) {
+  struct Case {
+    const char* what;
+    bool commit;  // whether Commit() is reached (else the set is dropped, as on an error)
+  };
+  for (const Case c : {Case{"a rename that fails at the commit undoes the ones before", true},
+                       Case{"a run that stops before its commit", false}}) {
+    SCOPED_TRACE(c.what);
+    TempFolder folder;
+    Make(folder / "old.cast", "old bytes");
+    std::filesystem::create_directory(folder / "there");
+    {
+      OutputSet set;
+      ASSERT_TRUE(set.MakeFolders(folder / "there/made/deeper"));
+      OutputFile* replaced = set.Open(folder / "old.cast");
+      OutputFile* made = set.Open(folder / "new.gif");
+      OutputFile* doomed = set.Open(folder / "there/made/deeper/x.png");
+      ASSERT_TRUE(replaced && made && doomed);
+      replaced->Write("new bytes");
+      made->Write("gif");
+      if (c.commit) {
+        // The last file's folder goes away under it, so its rename fails after the others.
+        const std::string temporary = doomed->WritingPath();
+        std::filesystem::rename(folder / "there/made", folder / "moved");
+        EXPECT_FALSE(set.Commit());
+        EXPECT_NE(set.Error().find("renaming the finished file into place"), std::string::npos)
+            << set.Error();
+        std::filesystem::remove_all(folder / "moved");
+      }
+    }
+    EXPECT_EQ(folder.Entries(), (std::vector<std::string>{"old.cast", "there"}));
+    EXPECT_EQ(ReadFile(folder / "old.cast"), "old bytes");
+    EXPECT_TRUE(std::filesystem::is_empty(folder / "there"));
+  }
+}
+
+TEST(OutputSet, MessagesNameThePathTheStepAndTheSystemsReason) {
+  TempFolder folder;
+  Make(folder / "file", "x");
+  struct Case {
+    const char* what;
+    std::string folder_to_make;  // empty: open `path` as a file
+    std::string path;
+    std::string message;
+  };
+  const Case cases[] = {
+      {"a missing folder", "", folder / "missing/a.gif",
+       "cannot write " + folder / "missing/a.gif" + ": making a temporary file in " +
+           folder / "missing" + ": No such file or directory"},
+      {"a folder", "", folder.Path(),
+       "cannot write " + folder.Path() + ": it is a folder: Is a directory"},
+      {"a folder under a plain file", folder / "file/frames", "",
+       "cannot write " + folder / "file/frames" + ": opening " + folder / "file" +
+           " as a folder: Not a directory"},
+      {"the kernel's proc file system", "", "/proc/version",
+       "cannot write /proc/version: making a temporary file in /proc: /proc is the kernel's proc "
+       "file system, which takes no new files"},
+      {"a folder in the proc file system", "/proc/frames", "",
+       "cannot write /proc/frames: making the folder /proc/frames: /proc is the kernel's proc "
+       "file system, which takes no new files"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    OutputSet set;
+    if (c.folder_to_make.empty())
+      EXPECT_EQ(set.Open(c.path), nullptr);
+    else
+      EXPECT_FALSE(set.MakeFolders(c.folder_to_make));
+    EXPECT_EQ(set.Error(), c.message);
+  }
+  EXPECT_EQ(folder.Entries(), std::vector<std::string>{"file"});
+}
+
+TEST(WriteUntilDone, DeliversEveryByteThroughAFullNonBlockingPipe) {
+  int ends[2];
+  ASSERT_EQ(::pipe(ends), 0);
+  ASSERT_EQ(::fcntl(ends[1], F_SETFL, O_NONBLOCK), 0);
+  std::string bytes(1 << 20, '\0');
+  for (std::size_t i = 0; i < bytes.size(); ++i) bytes[i] = static_cast<char>(i * 7);
+  std::string received;
+  std::thread reader([&] {
+    char block[4096];
+    ssize_t got = 0;
+    while ((got = ::read(ends[0], block, sizeof block)) > 0)
+      received.append(block, static_cast<std::size_t>(got));
+  });
+  EXPECT_EQ(WriteUntilDone(ends[1], bytes), 0);
+  ::close(ends[1]);
+  reader.join();
+  ::close(ends[0]);
+  EXPECT_TRUE(received == bytes);
+  EXPECT_EQ(WriteUntilDone(ends[1], "x"), EBADF);
+}
+
+}  // namespace
+}  // namespace ansicomic::testing

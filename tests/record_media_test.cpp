@@ -1,0 +1,429 @@
+// The recorded show as a GIF and as an MP4, decoded again: the GIF through giflib, frame by frame
+// onto a canvas, the video through FFmpeg's libraries. One recording, made once with the PNG
+// pictures beside them, serves every test.
+#include <gif_lib.h>
+#include <gtest/gtest.h>
+
+extern "C" {
+#include <libavcodec/avcodec.h>
+#include <libavformat/avformat.h>
+}
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+#include <fstream>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "console/console.h"
+#include "files/output_files.h"
+#include "pixels/rasteriser.h"
+#include "png_reader.h"
+#include "record/gif_sink.h"
+#include "record/pictures.h"
+#include "record/recorder.h"
+#include "record/video_sink.h"
+#include "temp_folder.h"
+#include "video/colour.h"
+
+namespace ansicomic::testing {
+namespace {
+
+struct Media {
+  TempFolder folder;
+  ShowRun run;
+  std::vector<Snapshot> snapshots;
+  std::string gif = folder / "show.gif";
+  std::string video = folder / "show.mp4";
+  std::string pictures = folder / "frames";
+  std::string error;
+};
+
+class SnapshotList final : public RecordingSink {
+ public:
+  explicit SnapshotList(std::vector<Snapshot>& list) : list_(list) {}
+  void Snap(const Snapshot& snapshot) override { list_.push_back(snapshot); }
+
+ private:
+  std::vector<Snapshot>& list_;
+};
+
+const Media& Recorded() {
+  static const std::unique_ptr<Media> media = [] {
+    auto made = std::make_unique<Media>();
+    OutputSet outputs;
+    outputs.MakeFolders(made->pictures);
+    OutputFile* gif = outputs.Open(made->gif);
+    OutputFile* video = outputs.Open(made->video);
+    if (gif == nullptr || video == nullptr) {
+      made->error = outputs.Error();
+      return made;
+    }
+    GifSink gif_sink(*gif);
+    VideoSink video_sink(*video, false);
+    PictureSink pictures(outputs, made->pictures);
+    SnapshotList snapshots(made->snapshots);
+    RecordingSink* const sinks[] = {&gif_sink, &video_sink, &pictures, &snapshots};
+    made->run = RecordShow({}, sinks);
+    outputs.Commit();
+    made->error = outputs.Error();
+    return made;
+  }();
+  return *media;
+}
+
+// --- the GIF, decoded ---
+
+struct GifFrame {
+  long long start_cs = 0;
+  long long delay_cs = 0;
+  std::vector<std::uint32_t> canvas;  // kept only where asked for
+};
+
+struct DecodedGif {
+  bool valid = false;
+  bool loops = false;  // a NETSCAPE2.0 looping extension is present
+  int width = 0, height = 0;
+  std::vector<GifFrame> frames;
+  int most_colours = 0;  // the largest colour table of a frame
+};
+
+// Decodes every frame onto one canvas; keeps a copy of the canvas of the frames that are
+// showing at one of `at_cs`.
+DecodedGif DecodeGif(const std::string& path, const std::vector<long long>& at_cs) {
+  DecodedGif decoded;
+  int error = 0;
+  GifFileType* gif = DGifOpenFileName(path.c_str(), &error);
+  if (gif == nullptr) return decoded;
+  decoded.width = gif->SWidth;
+  decoded.height = gif->SHeight;
+  std::vector<std::uint32_t> canvas(static_cast<std::size_t>(gif->SWidth) *
+                                    static_cast<std::size_t>(std::max(gif->SHeight, 0)));
+  long long time_cs = 0;
+  long long delay_cs = 0;
+  GifRecordType record = UNDEFINED_RECORD_TYPE;
+  std::vector<GifPixelType> line;
+  while (DGifGetRecordType(gif, &record) == GIF_OK && record != TERMINATE_RECORD_TYPE) {
+    if (record == EXTENSION_RECORD_TYPE) {
+      int code = 0;
+      GifByteType* block = nullptr;
+      if (DGifGetExtension(gif, &code, &block) != GIF_OK) break;
+      bool first = true;
+      while (block != nullptr) {
+        if (code == GRAPHICS_EXT_FUNC_CODE && first) {
+          GraphicsControlBlock control{};
+          DGifExtensionToGCB(block[0], block + 1, &control);
+          delay_cs = control.DelayTime;
+        }
+        if (code == APPLICATION_EXT_FUNC_CODE && first && block[0] >= 8 &&
+            std::memcmp(block + 1, "NETSCAPE", 8) == 0)
+          decoded.loops = true;
+        first = false;
+        if (DGifGetExtensionNext(gif, &block) != GIF_OK) break;
+      }
+    } else if (record == IMAGE_DESC_RECORD_TYPE) {
+      if (DGifGetImageDesc(gif) != GIF_OK) break;
+      const GifImageDesc& desc = gif->Image;
+      const ColorMapObject* map = desc.ColorMap != nullptr ? desc.ColorMap : gif->SColorMap;
+      if (map == nullptr || desc.Left + desc.Width > gif->SWidth ||
+          desc.Top + desc.Height > gif->SHeight)
+        break;
+      decoded.most_colours = std::max(decoded.most_colours, map->ColorCount);
+      line.resize(static_cast<std::size_t>(desc.Width));
+      bool ok = true;
+      for (int y = 0; y < desc.Height && ok; ++y) {
+        ok = DGifGetLine(gif, line.data(), desc.Width) == GIF_OK;
+        for (int x = 0; x < desc.Width && ok; ++x) {
+          const GifColorType colour = map->Colors[line[static_cast<std::size_t>(x)]];
+          canvas[static_cast<std::size_t>(desc.Top + y) * static_cast<std::size_t>(gif->SWidth) +
+                 static_cast<std::size_t>(desc.Left + x)] =
+              PackRgb(Rgb8{colour.Red, colour.Green, colour.Blue});
+        }
+      }
+      if (!ok) break;
+      GifFrame frame{time_cs, delay_cs, {}};
+      for (long long at : at_cs)
+        if (at >= time_cs && at < time_cs + delay_cs) frame.canvas = canvas;
+      decoded.frames.push_back(std::move(frame));
+      time_cs += delay_cs;
+      delay_cs = 0;
+    }
+  }
+  decoded.valid = record == TERMINATE_RECORD_TYPE;
+  DGifCloseFile(gif, &error);
+  return decoded;
+}
+
+TEST(RecordedGif, EachSnapshotsFrameIsThePngPicturePixelForPixel) {
+  const Media& media = Recorded();
+  ASSERT_EQ(media.error, "");
+  ASSERT_EQ(media.snapshots.size(), 12u);
+  std::vector<long long> at_cs;
+  for (const Snapshot& snapshot : media.snapshots)
+    at_cs.push_back((snapshot.at.count() + 9999) / 10000);  // the tick where it is first seen
+  const DecodedGif gif = DecodeGif(media.gif, at_cs);
+  ASSERT_TRUE(gif.valid);
+  EXPECT_EQ(gif.width, kPictureWidth);
+  EXPECT_EQ(gif.height, kPictureHeight);
+  EXPECT_LE(gif.most_colours, 16);
+  for (std::size_t i = 0; i < media.snapshots.size(); ++i) {
+    SCOPED_TRACE(media.snapshots[i].name);
+    const auto showing = std::find_if(gif.frames.begin(), gif.frames.end(), [&](const GifFrame& f) {
+      return at_cs[i] >= f.start_cs && at_cs[i] < f.start_cs + f.delay_cs;
+    });
+    ASSERT_NE(showing, gif.frames.end());
+    const std::vector<std::uint32_t> png =
+        ReadPng(media.pictures + "/" + PictureFileName(i, media.snapshots[i]));
+    ASSERT_EQ(png.size(), kPicturePixels);
+    EXPECT_TRUE(showing->canvas == png);
+  }
+}
+
+TEST(RecordedGif, LastsAsLongAsTheShowWithNoDelayUnderTwoHundredthsAndPlaysOnce) {
+  const Media& media = Recorded();
+  ASSERT_EQ(media.error, "");
+  const DecodedGif gif = DecodeGif(media.gif, {});
+  ASSERT_TRUE(gif.valid);
+  ASSERT_GT(gif.frames.size(), 100u);
+  long long total_cs = 0;
+  long long shortest = 1 << 30;
+  for (const GifFrame& frame : gif.frames) {
+    total_cs += frame.delay_cs;
+    shortest = std::min(shortest, frame.delay_cs);
+  }
+  EXPECT_GE(shortest, 2);
+  EXPECT_NEAR(static_cast<double>(total_cs) / 100,
+              std::chrono::duration<double>(media.run.end).count(), 0.05);
+  EXPECT_FALSE(gif.loops);
+}
+
+// --- the video, through libavformat ---
+
+struct VideoFile {
+  AVFormatContext* format = nullptr;
+  explicit VideoFile(const std::string& path) {
+    if (avformat_open_input(&format, path.c_str(), nullptr, nullptr) == 0 &&
+        avformat_find_stream_info(format, nullptr) < 0)
+      avformat_close_input(&format);
+  }
+  ~VideoFile() { avformat_close_input(&format); }
+};
+
+TEST(RecordedVideo, IsH264InYuv420pShownAt4To3LastingAsLongAsTheShowWithNoSound) {
+  const Media& media = Recorded();
+  ASSERT_EQ(media.error, "");
+  VideoFile file(media.video);
+  ASSERT_NE(file.format, nullptr);
+  ASSERT_EQ(file.format->nb_streams, 1u);  // no audio track
+  const AVStream* stream = file.format->streams[0];
+  const AVCodecParameters* codec = stream->codecpar;
+  EXPECT_EQ(codec->codec_type, AVMEDIA_TYPE_VIDEO);
+  EXPECT_EQ(codec->codec_id, AV_CODEC_ID_H264);
+  EXPECT_EQ(codec->format, AV_PIX_FMT_YUV420P);
+  EXPECT_EQ(codec->width, kPictureWidth);
+  EXPECT_EQ(codec->height, kPictureHeight);
+  const AVRational aspect = av_mul_q(codec->sample_aspect_ratio, {codec->width, codec->height});
+  EXPECT_EQ(av_cmp_q(aspect, {4, 3}), 0) << aspect.num << ":" << aspect.den;
+  EXPECT_NEAR(static_cast<double>(file.format->duration) / AV_TIME_BASE,
+              std::chrono::duration<double>(media.run.end).count(), 0.05);
+}
+
+TEST(RecordedVideo, KeepsItsIndexAtTheFront) {
+  const Media& media = Recorded();
+  ASSERT_EQ(media.error, "");
+  std::ifstream file(media.video, std::ios::binary);
+  std::string head(64 * 1024, '\0');
+  file.read(head.data(), static_cast<std::streamsize>(head.size()));
+  const std::size_t moov = head.find("moov");
+  const std::size_t mdat = head.find("mdat");
+  ASSERT_NE(moov, std::string::npos);
+  EXPECT_TRUE(mdat == std::string::npos || moov < mdat);
+}
+
+// Luma as the encoder's conversion makes it (BT.601, limited range).
+double Luma(std::uint32_t rgb) {
+  const double r = (rgb >> 16) & 0xFF, g = (rgb >> 8) & 0xFF, b = rgb & 0xFF;
+  return 16 + (65.481 * r + 128.553 * g + 24.966 * b) / 255;
+}
+
+TEST(RecordedVideo, TheFrameAtTheFirstPauseMatchesThePictureAbove40DbLumaPsnr) {
+  const Media& media = Recorded();
+  ASSERT_EQ(media.error, "");
+  const auto pause = std::find_if(media.snapshots.begin(), media.snapshots.end(),
+                                  [](const Snapshot& s) { return s.name == "scene-1-pause-1"; });
+  ASSERT_NE(pause, media.snapshots.end());
+  const std::vector<std::uint32_t> png =
+      ReadPng(media.pictures + "/" +
+              PictureFileName(static_cast<std::size_t>(pause - media.snapshots.begin()), *pause));
+  ASSERT_EQ(png.size(), kPicturePixels);
+  // The refresh at which the display first shows it.
+  const long long at_tick = (pause->at.count() * kVideoTicksPerSecond + 999999) / 1000000;
+
+  VideoFile file(media.video);
+  ASSERT_NE(file.format, nullptr);
+  const AVStream* stream = file.format->streams[0];
+  const AVCodec* decoder = avcodec_find_decoder(stream->codecpar->codec_id);
+  ASSERT_NE(decoder, nullptr);
+  AVCodecContext* context = avcodec_alloc_context3(decoder);
+  avcodec_parameters_to_context(context, stream->codecpar);
+  ASSERT_EQ(avcodec_open2(context, decoder, nullptr), 0);
+  AVPacket* packet = av_packet_alloc();
+  AVFrame* frame = av_frame_alloc();
+  std::vector<std::uint8_t> luma;  // of the latest frame at or before the pause
+  auto take = [&] {
+    while (avcodec_receive_frame(context, frame) == 0) {
+      const long long tick = av_rescale_q(frame->best_effort_timestamp, stream->time_base,
+                                          {1, static_cast<int>(kVideoTicksPerSecond)});
+      if (tick > at_tick) continue;
+      luma.resize(kPicturePixels);
+      for (int y = 0; y < kPictureHeight; ++y)
+        std::memcpy(luma.data() + static_cast<std::size_t>(y) * kPictureWidth,
+                    frame->data[0] + static_cast<std::ptrdiff_t>(y) * frame->linesize[0],
+                    kPictureWidth);
+    }
+  };
+  while (av_read_frame(file.format, packet) == 0) {
+    avcodec_send_packet(context, packet);
+    av_packet_unref(packet);
+    take();
+  }
+  avcodec_send_packet(context, nullptr);
+  take();
+  av_frame_free(&frame);
+  av_packet_free(&packet);
+  avcodec_free_context(&context);
+
+  ASSERT_EQ(luma.size(), kPicturePixels);
+  double squared = 0;
+  for (std::size_t i = 0; i < kPicturePixels; ++i) {
+    const double difference = luma[i] - Luma(png[i]);
+    squared += difference * difference;
+  }
+  const double mse = squared / static_cast<double>(kPicturePixels);
+  const double psnr = mse == 0 ? 99 : 10 * std::log10(255.0 * 255.0 / mse);
+  EXPECT_GE(psnr, 40.0);
+}
+
+TEST(RecordedVideo, AMissingEncoderGivesTheFailureAndLeavesNothing) {
+  TempFolder folder;
+  {
+    OutputSet outputs;
+    OutputFile* file = outputs.Open(folder / "show.mp4");
+    ASSERT_NE(file, nullptr);
+    const VideoSink video(*file, false, "no-such-encoder");
+    EXPECT_EQ(outputs.Error(), "cannot write " + folder / "show.mp4" +
+                                   ": finding the H.264 encoder: this FFmpeg's libavcodec has no "
+                                   "no-such-encoder");
+  }
+  EXPECT_TRUE(folder.Entries().empty());
+}
+
+// A short program that rings the bell at 0.5 s and holds a 440 Hz tone from 1.5 s to 2 s.
+int BellAndTone(Platform& platform, const Frame& display) {
+  ConsoleInit(platform, display);
+  return RunProgram([] {
+    Delay(500);
+    WriteText("\a");
+    Delay(1000);
+    Sound(440);
+    Delay(500);
+    NoSound();
+    Delay(500);
+  });
+}
+
+// Mono samples of the video's sound track, decoded.
+std::vector<float> DecodeSound(const std::string& path, int& sample_rate) {
+  std::vector<float> samples;
+  VideoFile file(path);
+  if (file.format == nullptr) return samples;
+  const int index = av_find_best_stream(file.format, AVMEDIA_TYPE_AUDIO, -1, -1, nullptr, 0);
+  if (index < 0) return samples;
+  const AVStream* stream = file.format->streams[index];
+  const AVCodec* decoder = avcodec_find_decoder(stream->codecpar->codec_id);
+  AVCodecContext* context = avcodec_alloc_context3(decoder);
+  avcodec_parameters_to_context(context, stream->codecpar);
+  if (avcodec_open2(context, decoder, nullptr) != 0) return samples;
+  sample_rate = context->sample_rate;
+  AVPacket* packet = av_packet_alloc();
+  AVFrame* frame = av_frame_alloc();
+  auto take = [&] {
+    while (avcodec_receive_frame(context, frame) == 0) {
+      const auto* data = reinterpret_cast<const float*>(frame->data[0]);
+      samples.insert(samples.end(), data, data + frame->nb_samples);
+    }
+  };
+  while (av_read_frame(file.format, packet) == 0) {
+    if (packet->stream_index == index) avcodec_send_packet(context, packet);
+    av_packet_unref(packet);
+    take();
+  }
+  avcodec_send_packet(context, nullptr);
+  take();
+  av_frame_free(&frame);
+  av_packet_free(&packet);
+  avcodec_free_context(&context);
+  return samples;
+}
+
+TEST(RecordedVideo, CarriesTheBellAndTonesOfAShowThatSoundsThemAsASoundTrack) {
+  TempFolder folder;
+  RecordOptions options;
+  options.show = BellAndTone;
+  OutputSet outputs;
+  OutputFile* file = outputs.Open(folder / "sound.mp4");
+  ASSERT_NE(file, nullptr);
+  {
+    VideoSink video(*file, true);
+    RecordingSink* const sinks[] = {&video};
+    const ShowRun run = RecordShow(options, sinks);
+    EXPECT_EQ(run.tones, 2);  // the bell and the tone
+    EXPECT_EQ(run.end.count(), 2500000);
+  }
+  ASSERT_TRUE(outputs.Commit()) << outputs.Error();
+
+  VideoFile video(folder / "sound.mp4");
+  ASSERT_NE(video.format, nullptr);
+  ASSERT_EQ(video.format->nb_streams, 2u);
+  int sample_rate = 0;
+  const std::vector<float> samples = DecodeSound(folder / "sound.mp4", sample_rate);
+  ASSERT_GT(sample_rate, 0);
+  EXPECT_NEAR(static_cast<double>(samples.size()) / sample_rate, 2.5, 0.1);
+  // What the track holds from `from_s` to `to_s`: its loudness and its pitch, from the sign
+  // changes.
+  struct Stretch {
+    double from_s, to_s;
+    bool sounding;
+    double pitch_hz;
+  };
+  const Stretch stretches[] = {{0.05, 0.45, false, 0},
+                               {0.55, 0.65, true, kBeepHz},
+                               {0.8, 1.4, false, 0},
+                               {1.55, 1.95, true, 440},
+                               {2.1, 2.4, false, 0}};
+  for (const Stretch& stretch : stretches) {
+    SCOPED_TRACE(std::to_string(stretch.from_s) + " s to " + std::to_string(stretch.to_s) + " s");
+    const auto from = static_cast<std::size_t>(stretch.from_s * sample_rate);
+    const auto to = std::min(samples.size(), static_cast<std::size_t>(stretch.to_s * sample_rate));
+    ASSERT_LT(from, to);
+    double energy = 0;
+    int sign_changes = 0;
+    for (std::size_t i = from; i < to; ++i) {
+      energy += samples[i] * samples[i];
+      if (i > from && (samples[i] >= 0) != (samples[i - 1] >= 0)) ++sign_changes;
+    }
+    const double rms = std::sqrt(energy / static_cast<double>(to - from));
+    if (!stretch.sounding) {
+      EXPECT_LT(rms, 0.01);
+      continue;
+    }
+    EXPECT_GT(rms, 0.15);
+    const double pitch_hz = sign_changes / 2.0 / (stretch.to_s - stretch.from_s);
+    EXPECT_NEAR(pitch_hz, stretch.pitch_hz, stretch.pitch_hz * 0.03);
+  }
+}
+
+}  // namespace
+}  // namespace ansicomic::testing

@@ -1,0 +1,263 @@
+"""The web version in a real headless Chromium, for the browser tests and the budget script.
+
+SiteServer serves the built site from 127.0.0.1 on a free port; ShowPage starts Chromium through
+chromedriver (Debian's chromium and chromium-driver, driven with python3-selenium), opens the
+page and watches the show through what page.js offers (Module.ansicomic: the show's clock, the
+newest frame's rows, the canvas).
+
+Chromium and chromedriver are looked for on PATH (chromium, chromium-browser, google-chrome;
+chromedriver), or taken from ANSICOMIC_CHROMIUM and ANSICOMIC_CHROMEDRIVER.
+"""
+
+import base64
+import functools
+import http.server
+import json
+import os
+import shutil
+import struct
+import tempfile
+import threading
+import urllib.parse
+import zlib
+
+from selenium import webdriver
+from selenium.webdriver.chrome.service import Service
+from selenium.webdriver.common.action_chains import ActionChains
+from selenium.webdriver.common.by import By
+from selenium.webdriver.common.keys import Keys
+
+WIDTH, HEIGHT = 720, 400
+CELL_HEIGHT = 16
+
+
+class _QuietHandler(http.server.SimpleHTTPRequestHandler):
+    extensions_map = {**http.server.SimpleHTTPRequestHandler.extensions_map,
+                      '.wasm': 'application/wasm', '.js': 'text/javascript'}
+
+    def log_message(self, *args):
+        pass
+
+
+class SiteServer:
+    """A static file server for `site_dir` on 127.0.0.1, in a thread of its own."""
+
+    def __init__(self, site_dir):
+        handler = functools.partial(_QuietHandler, directory=site_dir)
+        self._server = http.server.ThreadingHTTPServer(('127.0.0.1', 0), handler)
+        self._thread = threading.Thread(target=self._server.serve_forever, daemon=True)
+        self._thread.start()
+
+    @property
+    def origin(self):
+        return f'http://127.0.0.1:{self._server.server_port}'
+
+    def close(self):
+        self._server.shutdown()
+        self._server.server_close()
+
+
+def _find_program(setting, names):
+    chosen = os.environ.get(setting)
+    if chosen:
+        return chosen
+    for name in names:
+        path = shutil.which(name)
+        if path:
+            return path
+    raise RuntimeError(f'none of {", ".join(names)} is on PATH; install it or set {setting}')
+
+
+def _chromium_options():
+    options = webdriver.ChromeOptions()
+    options.binary_location = _find_program(
+        'ANSICOMIC_CHROMIUM', ['chromium', 'chromium-browser', 'google-chrome'])
+    profile = tempfile.mkdtemp(prefix='ansicomic-chromium-')
+    for argument in ['--headless=new', '--disable-gpu', '--disable-quic', '--no-first-run',
+                     '--disable-background-networking', '--disable-component-update',
+                     '--disable-sync', '--window-size=1024,768', f'--user-data-dir={profile}',
+                     '--disable-dev-shm-usage']:  # containers often have a tiny /dev/shm
+        options.add_argument(argument)
+    if os.geteuid() == 0:
+        options.add_argument('--no-sandbox')  # Chromium's sandbox refuses to run as root
+    options.set_capability('goog:loggingPrefs', {'performance': 'ALL'})
+    return options, profile
+
+
+# Waits in the page, polling every few milliseconds, until `condition` (a JavaScript expression)
+# holds or `timeoutMs` has passed; gives the show's clock in milliseconds when it held, else null.
+_WAIT_SCRIPT = '''
+const [condition, timeoutMs, done] = arguments;
+const test = new Function('return (' + condition + ');');
+const start = performance.now();
+(function poll() {
+  let held = false;
+  try { held = test(); } catch (error) {}
+  if (held) done(window.ansicomic.showClock() - window.ansicomic.showStartMs);
+  else if (performance.now() - start > timeoutMs) done(null);
+  else setTimeout(poll, 2);
+})();
+'''
+
+# The canvas's pixels from row `top` down, as base64 of R, G, B bytes, after two animation
+# frames (so that whatever the show presented last is on the canvas).
+_CANVAS_SCRIPT = '''
+const [top, done] = arguments;
+requestAnimationFrame(() => requestAnimationFrame(() => {
+  const canvas = document.getElementById('screen');
+  const rgba = canvas.getContext('2d').getImageData(0, top, canvas.width, canvas.height - top).data;
+  let binary = '';
+  const chunk = [];
+  for (let i = 0; i < rgba.length; i += 4) {
+    chunk.push(rgba[i], rgba[i + 1], rgba[i + 2]);
+    if (chunk.length >= 3 * 4096) { binary += String.fromCharCode.apply(null, chunk); chunk.length = 0; }
+  }
+  binary += String.fromCharCode.apply(null, chunk);
+  done(btoa(binary));
+}));
+'''
+
+
+class ShowPage:
+    """Chromium with the show's page open."""
+
+    def __init__(self, origin):
+        options, self._profile = _chromium_options()
+        service = Service(_find_program('ANSICOMIC_CHROMEDRIVER', ['chromedriver']))
+        self.driver = webdriver.Chrome(service=service, options=options)
+        self.driver.set_script_timeout(300)
+        self.origin = origin
+
+    def open(self):
+        self.driver.get(self.origin + '/')
+        self.canvas = self.driver.find_element(By.ID, 'screen')
+
+    def close(self):
+        self.driver.quit()
+        shutil.rmtree(self._profile, ignore_errors=True)
+
+    # ---- Watching ---------------------------------------------------------------------------
+
+    def js(self, expression):
+        return self.driver.execute_script('return (' + expression + ');')
+
+    def wait_until(self, condition, timeout_s=60):
+        """Waits for a JavaScript condition; returns the show's clock (ms) when it held."""
+        show_ms = self.driver.execute_async_script(_WAIT_SCRIPT, condition, timeout_s * 1000)
+        if show_ms is None:
+            raise AssertionError(f'timed out after {timeout_s} s waiting for {condition}')
+        return show_ms
+
+    def state(self):
+        return self.canvas.get_attribute('data-state')
+
+    def row(self, row):
+        return self.js(f'window.ansicomic.screenRow({row})')
+
+    def screen_text(self):
+        return self.js('Array.from({length: 25}, (_, i) => window.ansicomic.screenRow(i + 1))')
+
+    def show_clock_ms(self):
+        return self.js('window.ansicomic.showClock() - window.ansicomic.showStartMs')
+
+    def wait_for_pause(self, timeout_s=90):
+        return self.wait_until("window.ansicomic.screenRow(1).includes('pause')", timeout_s)
+
+    def wait_for_pause_to_end(self, timeout_s=10):
+        return self.wait_until("!window.ansicomic.screenRow(1).includes('pause')", timeout_s)
+
+    def canvas_rgb(self, top_row=1):
+        """The canvas from screen row `top_row` down: bytes R, G, B per pixel."""
+        encoded = self.driver.execute_async_script(_CANVAS_SCRIPT, (top_row - 1) * CELL_HEIGHT)
+        return base64.b64decode(encoded)
+
+    def requested_urls(self):
+        """Every URL that the show's page asked for so far (its own address included), from
+        Chromium's DevTools network events. Requests of other tabs (the one that hide_tab
+        opens) are left out."""
+        urls = []
+        for entry in self.driver.get_log('performance'):
+            message = json.loads(entry['message'])['message']
+            if message.get('method') != 'Network.requestWillBeSent':
+                continue
+            params = message['params']
+            if params.get('documentURL', '').startswith(self.origin + '/'):
+                urls.append(params['request']['url'])
+        return urls
+
+    # ---- Acting -----------------------------------------------------------------------------
+
+    def press(self, keys=' '):
+        ActionChains(self.driver).send_keys(keys).perform()
+
+    def press_ctrl(self, letter):
+        ActionChains(self.driver).key_down(Keys.CONTROL).send_keys(letter).key_up(
+            Keys.CONTROL).perform()
+
+    def click_picture(self):
+        ActionChains(self.driver).move_to_element(self.canvas).click().perform()
+
+    def hide_tab(self):
+        """Opens another tab in front, which hides the show's; returns its handle."""
+        show_tab = self.driver.current_window_handle
+        self.driver.switch_to.new_window('tab')
+        return show_tab
+
+    def show_tab(self, show_tab):
+        self.driver.close()
+        self.driver.switch_to.window(show_tab)
+
+
+def host_of(url):
+    return urllib.parse.urlsplit(url).netloc
+
+
+def read_png_rgb(path, top_row=1):
+    """The pixels of an 8-bit RGB PNG (no interlacing) from screen row `top_row` down."""
+    with open(path, 'rb') as file:
+        data = file.read()
+    assert data[:8] == b'\x89PNG\r\n\x1a\n', f'{path} is not a PNG'
+    position, idat, header = 8, [], None
+    while position < len(data):
+        length, kind = struct.unpack('>I4s', data[position:position + 8])
+        body = data[position + 8:position + 8 + length]
+        if kind == b'IHDR':
+            header = struct.unpack('>IIBBBBB', body)
+        elif kind == b'IDAT':
+            idat.append(body)
+        position += 12 + length
+    width, height, depth, colour_type, _, _, interlace = header
+    assert (depth, colour_type, interlace) == (8, 2, 0), f'{path}: not 8-bit RGB'
+    raw = zlib.decompress(b''.join(idat))
+    stride = width * 3
+    rows, previous = [], bytearray(stride)
+    for y in range(height):
+        start = y * (stride + 1)
+        kind, line = raw[start], bytearray(raw[start + 1:start + 1 + stride])
+        _unfilter(kind, line, previous)
+        rows.append(bytes(line))
+        previous = line
+    return b''.join(rows[(top_row - 1) * CELL_HEIGHT:])
+
+
+def _unfilter(kind, line, previous):
+    if kind == 0:
+        return
+    if kind == 2:
+        line[:] = bytes((a + b) & 0xFF for a, b in zip(line, previous))
+        return
+    for i in range(len(line)):
+        left = line[i - 3] if i >= 3 else 0
+        up = previous[i]
+        if kind == 1:
+            line[i] = (line[i] + left) & 0xFF
+        elif kind == 3:
+            line[i] = (line[i] + (left + up) // 2) & 0xFF
+        elif kind == 4:
+            up_left = previous[i - 3] if i >= 3 else 0
+            estimate = left + up - up_left
+            distances = (abs(estimate - left), abs(estimate - up), abs(estimate - up_left))
+            nearest = (left, up, up_left)[distances.index(min(distances))]
+            line[i] = (line[i] + nearest) & 0xFF
+        else:
+            raise ValueError(f'unknown PNG filter {kind}')
