@@ -101,6 +101,18 @@ TEST(CommandLine, HelpListsEveryOptionUnderTheUsageLine) {
                              "  --version                   print the version and exit\n");
 }
 
+TEST(CommandLine, ALongOptionPushesTheExplanationsOut) {
+  const std::vector<CommandLineOption> options = {{"--colour-mode", "auto|palette|24bit|256",
+                                                   "colours",
+                                                   [](std::string_view) { return true; }}};
+  EXPECT_EQ(HelpText({"long", "Long."}, options),
+            "usage: long [--colour-mode=auto|palette|24bit|256] [--help] [--version]\n"
+            "Long.\n\n"
+            "  --colour-mode=auto|palette|24bit|256  colours\n"
+            "  --help                                print this help and exit\n"
+            "  --version                             print the version and exit\n");
+}
+
 TEST(CommandLine, VersionIsTheNameAndTheProjectVersion) {
   Sample sample;
   const CommandLineVerdict verdict = sample.Read({"--version"});

@@ -14,8 +14,7 @@ int main(int argc, char** argv) {
   // The terminal display's options, each with what it sets, go in this table.
   ColourChoice colours = ColourChoice::kAuto;
   const std::vector<CommandLineOption> options = {
-      {"--colours", "auto|palette|24bit|256",
-       "how to ask the terminal for colours (default auto; see ansicomic(6))",
+      {"--colours", "auto|palette|24bit|256", "how to ask the terminal for colours (default auto)",
        [&colours](std::string_view value) {
          const std::optional<ColourChoice> parsed = ParseColourChoice(value);
          if (parsed) colours = *parsed;

@@ -40,8 +40,12 @@ std::string UsageLine(const ProgramInfo& program, std::span<const CommandLineOpt
 
 std::string HelpText(const ProgramInfo& program, std::span<const CommandLineOption> options) {
   std::string text = UsageLine(program, options) + "\n" + std::string(program.summary) + "\n\n";
+  // The explanations start in one column, past the longest option.
+  std::size_t column = 28;
+  for (const CommandLineOption& option : options)
+    column = std::max(column, Written(option).size() + 2);
   const auto add = [&](std::string written, std::string_view help) {
-    written.resize(std::max<std::size_t>(written.size() + 2, 28), ' ');
+    written.resize(column, ' ');
     text += "  " + written + std::string(help) + "\n";
   };
   for (const CommandLineOption& option : options) add(Written(option), option.help);
