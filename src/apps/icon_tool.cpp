@@ -19,7 +19,7 @@
 #include "console/console.h"
 #include "pixels/png_file.h"
 #include "pixels/rasteriser.h"
-#include "pixels/scale.h"
+#include "pixels/area_scale.h"
 #include "platform/memory/memory_platform.h"
 #include "show/pages.h"
 #include "show/present.h"

@@ -1,4 +1,4 @@
-#include "pixels/scale.h"
+#include "pixels/area_scale.h"
 
 #include <algorithm>
 #include <array>

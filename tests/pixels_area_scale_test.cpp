@@ -1,6 +1,6 @@
-// Squares of a picture scaled to icon sizes: every new pixel the mean of the area it covers,
+// Squares of a picture scaled to icon sizes by area: every new pixel the mean of the area it covers,
 // fractions of pixels included, each colour channel on its own.
-#include "pixels/scale.h"
+#include "pixels/area_scale.h"
 
 #include <gtest/gtest.h>
 
@@ -19,7 +19,7 @@ std::vector<std::uint32_t> RowsOf(const std::vector<std::uint32_t>& row, int hei
   return pixels;
 }
 
-TEST(PixelsScale, SameSizeCutsTheAreaOutExactly) {
+TEST(PixelsAreaScale, SameSizeCutsTheAreaOutExactly) {
   std::vector<std::uint32_t> picture(5 * 4);
   for (std::size_t i = 0; i < picture.size(); ++i)
     picture[i] = static_cast<std::uint32_t>(i * 7919);
@@ -39,9 +39,9 @@ struct ScaleCase {
 
 void PrintTo(const ScaleCase& c, std::ostream* os) { *os << c.name; }
 
-class PixelsScaleCases : public ::testing::TestWithParam<ScaleCase> {};
+class PixelsAreaScaleCases : public ::testing::TestWithParam<ScaleCase> {};
 
-TEST_P(PixelsScaleCases, EachPixelIsTheMeanOfWhatItCovers) {
+TEST_P(PixelsAreaScaleCases, EachPixelIsTheMeanOfWhatItCovers) {
   const ScaleCase& c = GetParam();
   const int side = static_cast<int>(c.row.size());
   const std::vector<std::uint32_t> scaled =
@@ -50,7 +50,7 @@ TEST_P(PixelsScaleCases, EachPixelIsTheMeanOfWhatItCovers) {
 }
 
 INSTANTIATE_TEST_SUITE_P(
-    Cases, PixelsScaleCases,
+    Cases, PixelsAreaScaleCases,
     ::testing::Values(
         // A thin white stroke in black halves to grey instead of vanishing.
         ScaleCase{"HalvingKeepsAThinStrokeAsGrey", {0, Grey(255), 0, 0}, 2, {Grey(128), 0}},
@@ -64,7 +64,7 @@ INSTANTIATE_TEST_SUITE_P(
                   {Grey(10), Grey(10), Grey(200), Grey(200)}}),
     [](const auto& test) { return std::string(test.param.name); });
 
-TEST(PixelsScale, AnAreaNotInsideThePictureGivesNothing) {
+TEST(PixelsAreaScale, AnAreaNotInsideThePictureGivesNothing) {
   const std::vector<std::uint32_t> picture(6 * 4, Grey(1));
   EXPECT_TRUE(ScaleSquare(picture, 6, {3, 0, 4}, 2).empty());   // past the right edge
   EXPECT_TRUE(ScaleSquare(picture, 6, {0, 1, 4}, 2).empty());   // past the bottom

@@ -1,6 +1,8 @@
 // Shrinking a part of a picture to a square of another size, each new pixel the average of the
 // area it covers (fractions of a pixel counted as such). That keeps thin strokes of a glyph as
-// lighter pixels instead of dropping them, which is what an icon drawn from text needs.
+// lighter pixels instead of dropping them, which is what an icon drawn from text needs. (The
+// window's PictureScaler blends two dots per pixel: right for enlarging, but shrinking 144 dots
+// to 16 that way would skip most strokes.)
 #pragma once
 
 #include <cstdint>
