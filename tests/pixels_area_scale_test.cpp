@@ -1,5 +1,5 @@
-// Squares of a picture scaled to icon sizes by area: every new pixel the mean of the area it covers,
-// fractions of pixels included, each colour channel on its own.
+// Squares of a picture scaled to icon sizes by area: every new pixel the mean of the area it
+// covers, fractions of pixels included, each colour channel on its own.
 #include "pixels/area_scale.h"
 
 #include <gtest/gtest.h>

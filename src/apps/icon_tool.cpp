@@ -17,9 +17,9 @@
 
 #include "ansi/ansi.h"
 #include "console/console.h"
+#include "pixels/area_scale.h"
 #include "pixels/png_file.h"
 #include "pixels/rasteriser.h"
-#include "pixels/area_scale.h"
 #include "platform/memory/memory_platform.h"
 #include "show/pages.h"
 #include "show/present.h"
