@@ -33,65 +33,23 @@ var Module = (function () {
   };
 
   // ---- Waiting: the show sleeps until its time comes or the page has news ---------------------
-  // A drawing that is asked for comes at the next animation frame, within a frame's time. A wait
-  // that ends before then ends at that frame instead, not at a timer of its own: the show then
-  // catches up (its delays keep to their deadlines) before the frame is drawn, so the frame shows
-  // what it would have shown, and the page wakes once where it woke twice. The pause prompt,
-  // which changes colour every 10 ms, thus wakes the page at the display's rate, not a hundred
-  // times a second. While a tone sounds, waits keep their own timers, so the sound keeps time.
-  const kFrameAlignedWaitMs = 1000 / 60;
   let wakeShow = null;
-  let sleepTimer = null;
-  let wakeAtFrameMs = null;  // on the show's clock: the wait to end at the next animation frame
-  let drawAfterWaking = null;  // the frame's time, while the show catches up before drawing it
   function wake() {
     if (wakeShow !== null) wakeShow();
-  }
-  function wakeLater(ms) {
-    sleepTimer = setTimeout(function () { if (!document.hidden) wake(); }, ms);
   }
   // Resolves after `ms` on the show's clock (never while the tab is hidden: the clock stands
   // still then), or at once when a key arrives or the tab is shown again; ms < 0 waits for news.
   page.sleep = function (ms) {
-    if (drawAfterWaking !== null) {
-      // After the show has put its stack away, still within this frame's microtasks.
-      const frameMs = drawAfterWaking;
-      queueMicrotask(function () {
-        drawAfterWaking = null;
-        draw(frameMs);
-      });
-    }
     return new Promise(function (resolve) {
+      let timer = null;
       wakeShow = function () {
         wakeShow = null;
-        wakeAtFrameMs = null;
-        clearTimeout(sleepTimer);
+        clearTimeout(timer);
         resolve();
       };
-      if (ms < 0) return;
-      if (drawingAsked && toneHz === 0 && ms <= kFrameAlignedWaitMs) {
-        wakeAtFrameMs = page.showClock() + ms;
-      } else {
-        wakeLater(ms);
-      }
+      if (ms >= 0) timer = setTimeout(function () { if (!document.hidden) wake(); }, ms);
     });
   };
-  // At an animation frame: ends a wait that is due, and draws once the show has caught up (when
-  // it next waits; the frame is drawn after this and the microtasks it starts).
-  function onAnimationFrame(frameMs) {
-    drawingAsked = false;
-    if (wakeAtFrameMs !== null && wakeShow !== null && !document.hidden) {
-      const left = wakeAtFrameMs - page.showClock();
-      if (left <= 0) {
-        drawAfterWaking = frameMs;
-        wake();
-        return;
-      }
-      wakeAtFrameMs = null;
-      wakeLater(left);
-    }
-    draw(frameMs);
-  }
   document.addEventListener('visibilitychange', function () {
     if (document.hidden) {
       if (hiddenSince === null) hiddenSince = performance.now();
@@ -110,6 +68,7 @@ var Module = (function () {
   let lastDrawingMs = -Infinity;
   let imageData = null;  // the show's image in its own memory, which never moves
   function draw(frameMs) {
+    drawingAsked = false;
     if (frameMs - lastDrawingMs < kShortestFrameMs) {
       page.requestDrawing();
       return;
@@ -126,10 +85,20 @@ var Module = (function () {
     page.drawings += 1;
     if (page.firstFrameMs === null) page.firstFrameMs = performance.now();
   }
-  page.requestDrawing = function () {
-    if (drawingAsked || drawAfterWaking !== null) return;  // a frame is coming, or being drawn
+  // Asks for a drawing at the next animation frame, or with `needed` false takes back one asked
+  // for earlier: the picture has gone back to what the canvas shows (the pause prompt changes
+  // colour twice between some frames), and a frame asked for but not needed costs the browser
+  // nearly as much as a drawn one.
+  let frameRequest = 0;
+  page.requestDrawing = function (needed = true) {
+    if (!needed) {
+      if (drawingAsked) cancelAnimationFrame(frameRequest);
+      drawingAsked = false;
+      return;
+    }
+    if (drawingAsked) return;
     drawingAsked = true;
-    requestAnimationFrame(onAnimationFrame);
+    frameRequest = requestAnimationFrame(draw);
   };
 
   page.screenRow = function (row) {
@@ -229,10 +198,6 @@ var Module = (function () {
   // The show's length, the sum of its delays and the time it waited for keys, in milliseconds.
   page.ended = function (exitCode, lengthMs, delaySumMs, keyWaitsMs) {
     running = false;
-    if (drawAfterWaking !== null) {
-      draw(drawAfterWaking);
-      drawAfterWaking = null;
-    }
     page.tone(0);
     page.timing = { lengthMs: lengthMs, delaySumMs: delaySumMs, keyWaitsMs: keyWaitsMs };
     canvas.dataset.exitCode = String(exitCode);
