@@ -23,16 +23,21 @@
 #include <thread>
 #include <vector>
 
+#include "pixels/picture_scaler.h"
 #include "pixels/rasteriser.h"
 #include "platform/memory/memory_platform.h"
+#include "platform/window/screenshot_platform.h"
 #include "platform/window/window_platform.h"
 #include "show/script.h"
+#include "tests/prompt_answerer.h"
+#include "tests/show_timeline.h"
 #include "video/colour.h"
 #include "video/dac.h"
 
 // Last: Xlib's macros (None, Bool, Status ...) would clash with the headers above.
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
+#include <X11/Xutil.h>
 
 namespace ansicomic {
 namespace {
@@ -215,9 +220,9 @@ class WindowPlatformOnX : public ::testing::Test {
   }
   void TearDown() override { std::filesystem::remove_all(dir_); }
 
-  static std::unique_ptr<WindowPlatform> Open(const WindowOptions& options = {}) {
+  static std::unique_ptr<WindowPlatform> Open() {
     std::string error;
-    std::unique_ptr<WindowPlatform> platform = WindowPlatform::Open(options, error);
+    std::unique_ptr<WindowPlatform> platform = WindowPlatform::Open(error);
     EXPECT_NE(platform, nullptr) << error;
     return platform;
   }
@@ -241,12 +246,17 @@ Frame ColourfulFrame() {
 
 TEST_F(WindowPlatformOnX, ShowsAFrameExactlyAsTheRasteriserDrawsIt) {
   const std::string shot = (dir_ / "frame.png").string();
-  const std::unique_ptr<WindowPlatform> platform = Open({shot, PlatformTime(0), PlatformTime(0)});
-  ASSERT_NE(platform, nullptr);
+  const std::unique_ptr<WindowPlatform> window = Open();
+  ASSERT_NE(window, nullptr);
+  ScreenshotPlatform platform(
+      *window,
+      [&window](std::vector<std::uint32_t>& pixels) { return window->ReadPicture(pixels); },
+      {shot, PlatformTime(0), PlatformTime(0)});
   const Frame frame = ColourfulFrame();
-  platform->Present(frame);
+  platform.Present(frame);
   Sink sink;
-  platform->WaitUntil(platform->Now() + milliseconds(20), sink);
+  platform.WaitUntil(platform.Now() + milliseconds(20), sink);
+  ASSERT_TRUE(platform.Taken());
 
   int width = 0, height = 0;
   const std::vector<std::uint32_t> seen = ReadPng(shot, width, height);
@@ -255,6 +265,60 @@ TEST_F(WindowPlatformOnX, ShowsAFrameExactlyAsTheRasteriserDrawsIt) {
   std::vector<std::uint32_t> expected(kPicturePixels);
   RasteriseFrame(frame, true, true, expected);
   EXPECT_EQ(DifferingPixels(seen, expected), 0u);
+
+  // And what the X server shows in the window: that picture scaled to the window, which on the
+  // 800x600 screen is 720x540, 4:3 with no border.
+  Display* display = XOpenDisplay(nullptr);
+  ASSERT_NE(display, nullptr);
+  const Window x_window = FindWindowOf(display, getpid());
+  ASSERT_NE(x_window, static_cast<Window>(None));
+  XWindowAttributes attributes{};
+  ASSERT_NE(XGetWindowAttributes(display, x_window, &attributes), 0);
+  ASSERT_EQ(attributes.width * 3, attributes.height * 4);
+  XImage* image = XGetImage(display, x_window, 0, 0, static_cast<unsigned>(attributes.width),
+                            static_cast<unsigned>(attributes.height), AllPlanes, ZPixmap);
+  ASSERT_NE(image, nullptr);
+  PictureScaler scaler;
+  scaler.SetSizes(kPictureWidth, kPictureHeight, attributes.width, attributes.height);
+  std::vector<std::uint32_t> scaled(static_cast<std::size_t>(attributes.width) *
+                                    static_cast<std::size_t>(attributes.height));
+  scaler.Scale(expected, 0, attributes.height, scaled.data(),
+               static_cast<std::size_t>(attributes.width));
+  std::vector<std::uint32_t> shown(scaled.size());
+  for (int y = 0; y < attributes.height; ++y)
+    for (int x = 0; x < attributes.width; ++x)
+      shown[static_cast<std::size_t>(y * attributes.width + x)] =
+          static_cast<std::uint32_t>(XGetPixel(image, x, y)) & 0xFFFFFF;
+  XDestroyImage(image);
+  XCloseDisplay(display);
+  EXPECT_EQ(DifferingPixels(shown, scaled), 0u);
+}
+
+// Stopped from outside in the middle of a wait (SIGSTOP, which no program sees coming, then
+// SIGCONT 2 s later): the platform's clock leaves the stop out, so the wait still lasts its own
+// length on top of the time stopped, and the story would go on where it was.
+TEST_F(WindowPlatformOnX, TimeStoppedFromOutsideIsLeftOutOfTheClock) {
+  const std::unique_ptr<WindowPlatform> platform = Open();
+  ASSERT_NE(platform, nullptr);
+  platform->Present(BlankDisplay());
+  const pid_t self = getpid();
+  const auto began = std::chrono::steady_clock::now();
+  const pid_t helper = fork();
+  ASSERT_GE(helper, 0);
+  if (helper == 0) {
+    std::this_thread::sleep_until(began + milliseconds(300));
+    kill(self, SIGSTOP);
+    std::this_thread::sleep_until(began + milliseconds(2300));
+    kill(self, SIGCONT);
+    _exit(0);
+  }
+  Sink sink;
+  platform->WaitUntil(platform->Now() + milliseconds(1000), sink);
+  const auto waited =
+      std::chrono::duration_cast<milliseconds>(std::chrono::steady_clock::now() - began);
+  waitpid(helper, nullptr, 0);
+  EXPECT_GE(waited.count(), 2900) << "the stop was taken for part of the wait";
+  EXPECT_LE(waited.count(), 3100) << "the wait ran on past its end";
 }
 
 TEST_F(WindowPlatformOnX, ClosingTheWindowIsABreakRequestAndEndsEveryWait) {
@@ -358,6 +422,138 @@ TEST(WindowApp, WithoutADisplayItSaysSoInOneLineAndExitsWith1) {
     EXPECT_EQ(std::count(message.begin(), message.end(), '\n'), 1) << message;
   }
   std::filesystem::remove_all(dir);
+}
+
+// Standard error of the program as lines.
+std::vector<std::string> Lines(const std::string& path) {
+  std::ifstream in(path);
+  std::vector<std::string> lines;
+  for (std::string line; std::getline(in, line);) lines.push_back(line);
+  return lines;
+}
+
+// Until the program has a window on the display (or ended, or time is up).
+Window WaitForWindowOf(Display* display, Child& app) {
+  const auto give_up = std::chrono::steady_clock::now() + kStartTimeout;
+  while (app.Running() && std::chrono::steady_clock::now() < give_up) {
+    const Window window = FindWindowOf(display, app.pid());
+    if (window != None) return window;
+    std::this_thread::sleep_for(milliseconds(50));
+  }
+  return None;
+}
+
+// Through ALSA, whose configuration names no device: what a machine without a sound card gets,
+// and where ALSA prints its complaints on standard error.
+std::vector<std::string> NoSoundCard(const std::filesystem::path& dir) {
+  const std::string config = (dir / "asound.conf").string();
+  std::ofstream(config).flush();
+  return {"SDL_VIDEODRIVER=x11", "SDL_AUDIODRIVER=alsa", "ALSA_CONFIG_PATH=" + config};
+}
+
+struct EndCase {
+  const char* name;
+  bool destroy;  // the window destroyed from outside (as xdotool windowclose does), or closed
+};
+
+void PrintTo(const EndCase& c, std::ostream* os) { *os << c.name; }
+
+class WindowAppEnd : public ::testing::TestWithParam<EndCase> {};
+
+// No sound card, then the window closed or destroyed from outside: exit code 255, and nothing
+// on standard error, since the show makes no sound and so never opens the audio device.
+TEST_P(WindowAppEnd, WithoutASoundCardEndsWith255AndSaysNothing) {
+  const char* display_name = std::getenv("DISPLAY");
+  ASSERT_NE(display_name, nullptr) << "run under xvfb-run (ctest does)";
+  const std::filesystem::path dir = ScratchDirectory(std::string("window_end_") + GetParam().name);
+  const std::string errors = (dir / "stderr.txt").string();
+  Child app(ANSICOMIC_WINDOW_EXE, NoSoundCard(dir), {}, errors);
+  ASSERT_GT(app.pid(), 0);
+  Display* display = XOpenDisplay(display_name);
+  ASSERT_NE(display, nullptr);
+  const Window window = WaitForWindowOf(display, app);
+  ASSERT_NE(window, static_cast<Window>(None)) << "no window of the program found";
+  std::this_thread::sleep_for(milliseconds(2500));  // into the logo page's fade-in
+  if (GetParam().destroy) {
+    XDestroyWindow(display, window);
+    XSync(display, False);
+  } else {
+    AskToClose(display, window);
+  }
+  EXPECT_EQ(app.WaitForExit(kExitTimeout), std::optional<int>(255));
+  XCloseDisplay(display);
+  const std::vector<std::string> said = Lines(errors);
+  EXPECT_TRUE(said.empty()) << said.size() << " lines, the first: " << said.front();
+  std::filesystem::remove_all(dir);
+}
+
+INSTANTIATE_TEST_SUITE_P(Ways, WindowAppEnd,
+                         ::testing::Values(EndCase{"Closed", false},
+                                           EndCase{"DestroyedFromOutside", true}),
+                         [](const auto& test) { return std::string(test.param.name); });
+
+// Standard error into a file for as long as it lives.
+class CapturedStandardError {
+ public:
+  explicit CapturedStandardError(const std::string& path) : saved_(dup(STDERR_FILENO)) {
+    std::fflush(stderr);
+    const int file = open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    dup2(file, STDERR_FILENO);
+    close(file);
+  }
+  ~CapturedStandardError() {
+    std::fflush(stderr);
+    dup2(saved_, STDERR_FILENO);
+    close(saved_);
+  }
+
+ private:
+  int saved_;
+};
+
+// The first beep opens the audio device; without one, one line of ours says so, and the show
+// goes on in silence.
+TEST_F(WindowPlatformOnX, WithoutASoundCardTheFirstBeepSaysSoInOneLine) {
+  for (const std::string& setting : NoSoundCard(dir_)) {
+    const std::size_t equals = setting.find('=');
+    setenv(setting.substr(0, equals).c_str(), setting.substr(equals + 1).c_str(), 1);
+  }
+  const std::string errors = (dir_ / "stderr.txt").string();
+  {
+    const std::unique_ptr<WindowPlatform> platform = Open();
+    ASSERT_NE(platform, nullptr);
+    const CapturedStandardError captured(errors);
+    platform->Present(BlankDisplay());
+    platform->Beep();
+    platform->Tone(440);
+    platform->Silence();
+    platform->Beep();
+    Sink sink;
+    platform->WaitUntil(platform->Now() + milliseconds(300), sink);
+  }
+  const std::vector<std::string> said = Lines(errors);
+  ASSERT_EQ(said.size(), 1u) << (said.empty() ? "" : said[1]);
+  EXPECT_EQ(said[0].rfind("ansicomic-window: no sound", 0), 0u) << said[0];
+}
+
+// The window keeps the show's time on a virtual X server with software GL, drawing at every
+// refresh of a fade: the first pause prompt comes within 0.1 s of its time on the show's
+// timeline. About 47 s of real time; ctest runs it apart from the other tests here.
+TEST(WindowTiming, TheFirstPausePromptComesOnTime) {
+  ASSERT_NE(std::getenv("DISPLAY"), nullptr) << "run under xvfb-run (ctest does)";
+  setenv("SDL_VIDEODRIVER", "x11", 1);
+  setenv("SDL_AUDIODRIVER", "dummy", 1);
+  std::string error;
+  const std::unique_ptr<WindowPlatform> window = WindowPlatform::Open(error);
+  ASSERT_NE(window, nullptr) << error;
+  testing::PromptAnswerer answerer(*window, 1);
+  EXPECT_EQ(PlayShow(answerer, BlankDisplay()), 255);  // ended by the answerer's break
+  ASSERT_EQ(answerer.pauses().size(), 1u);
+  const long long came_ms = std::chrono::duration_cast<milliseconds>(answerer.pauses()[0]).count();
+  const long long due_ms = testing::ExpectedTimeline().key_waits_ms[0];
+  std::printf("the first pause prompt came %+lld ms off its time\n", came_ms - due_ms);
+  EXPECT_LE(std::llabs(came_ms - due_ms), 100)
+      << "the first pause prompt came " << came_ms - due_ms << " ms off its time";
 }
 
 }  // namespace

@@ -7,7 +7,7 @@ packages=(
   cmake ninja-build g++ clang pkg-config
   libgtest-dev libbenchmark-dev
   libvterm-dev libncurses-dev ncurses-term
-  libsdl2-dev zlib1g-dev libpng-dev console-data
+  libsdl2-dev libx11-dev zlib1g-dev libpng-dev console-data
   libgif-dev libavformat-dev libavcodec-dev libswscale-dev libavutil-dev
   xvfb xauth time xterm xdotool imagemagick
   asciinema nlohmann-json3-dev
@@ -18,8 +18,8 @@ packages=(
 if [ "${1:-}" = "--play" ]; then
   packages=(cmake ninja-build g++ pkg-config libncurses-dev)
 elif [ "${1:-}" = "--play-window" ]; then
-  packages=(cmake ninja-build g++ pkg-config libncurses-dev libsdl2-dev zlib1g-dev libpng-dev
-            console-data)
+  packages=(cmake ninja-build g++ pkg-config libncurses-dev libsdl2-dev libx11-dev zlib1g-dev
+            libpng-dev console-data)
 elif [ "${1:-}" = "--web" ]; then
   # A native build of the build's own tools, then the WebAssembly build; python3 serves the site.
   packages=(cmake ninja-build g++ pkg-config libncurses-dev zlib1g-dev console-data emscripten

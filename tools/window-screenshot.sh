@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Makes docs/window-screenshot.png from a real run of ansicomic-window on a virtual X server:
-# the picture that the window shows AT_MS milliseconds into the show, read back from the
-# renderer. The default moment is scene 1's first pause prompt.
+# the picture that the window shows AT_MS milliseconds into the show, at 720x400 before it is
+# scaled to the window. The default moment is scene 1's first pause prompt.
 #   tools/window-screenshot.sh [BUILD_DIR] [AT_MS]
 set -euo pipefail
 cd "$(dirname "$0")/.."

@@ -10,6 +10,7 @@
 #include <string>
 #include <string_view>
 
+#include "platform/window/screenshot_platform.h"
 #include "platform/window/window_platform.h"
 #include "show/script.h"
 #include "video/dac.h"
@@ -39,21 +40,26 @@ std::string OneLine(std::string text) {
 
 int main() {
   using namespace ansicomic;
-  WindowOptions options;
-  if (const char* path = std::getenv("ANSICOMIC_WINDOW_SCREENSHOT")) options.screenshot_path = path;
+  ScreenshotOptions screenshot;
+  if (const char* path = std::getenv("ANSICOMIC_WINDOW_SCREENSHOT")) screenshot.path = path;
   for (const char* bad :
-       {ReadMilliseconds("ANSICOMIC_WINDOW_SCREENSHOT_AT_MS", options.screenshot_at),
-        ReadMilliseconds("ANSICOMIC_WINDOW_SCREENSHOT_STEADY_MS", options.screenshot_steady)}) {
+       {ReadMilliseconds("ANSICOMIC_WINDOW_SCREENSHOT_AT_MS", screenshot.at),
+        ReadMilliseconds("ANSICOMIC_WINDOW_SCREENSHOT_STEADY_MS", screenshot.steady)}) {
     if (bad != nullptr) {
       std::fprintf(stderr, "ansicomic-window: %s is not a number of milliseconds\n", bad);
       return 2;
     }
   }
   std::string error;
-  const std::unique_ptr<WindowPlatform> platform = WindowPlatform::Open(options, error);
-  if (!platform) {
+  const std::unique_ptr<WindowPlatform> window = WindowPlatform::Open(error);
+  if (!window) {
     std::fprintf(stderr, "ansicomic-window: %s\n", OneLine(error).c_str());
     return 1;
   }
-  return PlayShow(*platform, BlankDisplay());
+  if (screenshot.path.empty()) return PlayShow(*window, BlankDisplay());
+  ScreenshotPlatform platform(
+      *window,
+      [&window](std::vector<std::uint32_t>& pixels) { return window->ReadPicture(pixels); },
+      screenshot);
+  return PlayShow(platform, BlankDisplay());
 }

@@ -70,6 +70,7 @@ class PtySession {
   const termios& InitialModes() const { return initial_modes_; }
   termios CurrentModes() const;
 
+  int ProgramPid() const { return program_pid_; }
   bool Stopped() const { return stopped_; }
   bool Ended() const { return end_status_.has_value(); }
   std::optional<int> ExitCode() const;      // when it exited by itself

@@ -2,6 +2,7 @@
 
 #include <fcntl.h>
 #include <signal.h>
+#include <time.h>
 #include <unistd.h>
 
 #include <atomic>
@@ -17,6 +18,9 @@ namespace {
 int g_wake_pipe[2] = {-1, -1};
 std::atomic<std::uint8_t> g_events{0};
 static_assert(std::atomic<std::uint8_t>::is_always_lock_free, "written from signal handlers");
+// CLOCK_MONOTONIC nanoseconds, the steady clock's own.
+std::atomic<long long> g_continued_at_ns{0};
+static_assert(std::atomic<long long>::is_always_lock_free, "written from signal handlers");
 
 struct NotedSignal {
   int signal_number;
@@ -38,6 +42,11 @@ constexpr int kEndingSignals[] = {
 
 void NoteSignal(int signal_number) {
   const int saved_errno = errno;
+  if (signal_number == SIGCONT) {
+    timespec now{};
+    clock_gettime(CLOCK_MONOTONIC, &now);  // async-signal-safe, unlike the C++ clock
+    g_continued_at_ns.store(static_cast<long long>(now.tv_sec) * 1'000'000'000 + now.tv_nsec);
+  }
   for (const NotedSignal& noted : kNotedSignals) {
     if (noted.signal_number == signal_number) g_events.fetch_or(noted.event);
   }
@@ -89,6 +98,10 @@ std::uint8_t TakeSignalEvents() {
   while (read(g_wake_pipe[0], drain, sizeof drain) > 0) {
   }
   return g_events.exchange(0);
+}
+
+std::chrono::steady_clock::time_point LastContinuedAt() {
+  return std::chrono::steady_clock::time_point(std::chrono::nanoseconds(g_continued_at_ns.load()));
 }
 
 void ForgetSignalEvents(std::uint8_t events) {

@@ -5,6 +5,7 @@
 // between two frames. SIGPIPE is ignored: a closed terminal shows as a failed write.
 #pragma once
 
+#include <chrono>
 #include <cstdint>
 
 namespace ansicomic {
@@ -25,6 +26,9 @@ int SignalWakeFd();
 
 // The SignalEvent bits noted since the last call, emptying the self-pipe.
 std::uint8_t TakeSignalEvents();
+
+// When the last SIGCONT came, on the steady clock (the epoch when none has come).
+std::chrono::steady_clock::time_point LastContinuedAt();
 
 // Drops noted events of the kinds in `events` (a SIGCONT that our own suspend has dealt with).
 void ForgetSignalEvents(std::uint8_t events);

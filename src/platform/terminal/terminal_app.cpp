@@ -97,6 +97,7 @@ int RunInTerminal(const TerminalShow& show, ColourChoice colours) {
   try {
     TerminalPlatform platform(STDIN_FILENO, STDOUT_FILENO, setup.render);
     code = platform.WaitForRoom() ? show(platform, BlankDisplay()) : kBreakExitCode;
+    platform.DrawPending();  // the last frame, whose refresh has not come yet
   } catch (const TerminalLost&) {
     LeaveTerminalModes();  // as far as a vanished terminal takes it
     return 1;

@@ -6,6 +6,7 @@
 #include <array>
 #include <cerrno>
 
+#include "platform/stop_estimate.h"
 #include "platform/terminal/signals.h"
 #include "platform/terminal/size_notice.h"
 #include "platform/terminal/terminal_io.h"
@@ -61,6 +62,7 @@ bool TerminalPlatform::WaitForRoom() {
   while (too_small_ && !input.requested) WaitOnce(Clock::time_point::max(), input);
   start_ = Clock::now();
   stopped_ = Clock::duration{0};
+  refresh_.Reset();
   return !input.requested;
 }
 
@@ -68,7 +70,11 @@ void TerminalPlatform::Present(const Frame& frame) {
   frame_ = frame;
   has_frame_ = true;
   frame_blinks_ = AnyCellBlinks(frame);
-  Draw();
+  RequestDraw();
+}
+
+void TerminalPlatform::DrawPending() {
+  if (refresh_.Pending()) Draw();
 }
 
 PlatformTime TerminalPlatform::Now() { return Elapsed(); }
@@ -99,6 +105,7 @@ void TerminalPlatform::Beep() { WriteAll(output_fd_, "\a"); }
 TerminalPlatform::Clock::time_point TerminalPlatform::EarliestWake(
     Clock::time_point wake_at) const {
   if (decoder_.Pending()) wake_at = std::min(wake_at, last_byte_at_ + KeyDecoder::kSequenceTimeout);
+  if (refresh_.Pending()) wake_at = std::min(wake_at, ClockTimeOf(refresh_.Due()));
   if (frame_blinks_ && has_frame_ && !too_small_) {
     const long long now_us = Elapsed().count();
     const PlatformTime next_phase{NextPhaseStartUs(now_us, kBlinkHalfPeriodUs)};
@@ -108,21 +115,28 @@ TerminalPlatform::Clock::time_point TerminalPlatform::EarliestWake(
 }
 
 void TerminalPlatform::WaitOnce(Clock::time_point wake_at, InputSink& input) {
-  const Clock::time_point wake = EarliestWake(wake_at);
+  // Never asleep for long, so that a stop from outside, seen only when it ends, is known to have
+  // begun within one short sleep (see stop_estimate.h).
+  const Clock::time_point sleep_began = Clock::now();
+  const Clock::time_point wake = std::min(EarliestWake(wake_at), sleep_began + kLongestSleep);
   std::array<pollfd, 2> fds = {{{input_fd_, POLLIN, 0}, {SignalWakeFd(), POLLIN, 0}}};
-  timespec timeout{};
-  const timespec* timeout_or_none = nullptr;  // none: until input or a signal
-  if (wake != Clock::time_point::max()) {
-    timeout = ToTimespec(std::max(Clock::duration{0}, wake - Clock::now()));
-    timeout_or_none = &timeout;
+  const timespec timeout = ToTimespec(std::max(Clock::duration{0}, wake - sleep_began));
+  const int polled = ppoll(fds.data(), fds.size(), &timeout, nullptr);
+  const Clock::time_point previous_wake = last_wake_;
+  last_wake_ = Clock::now();
+  if (polled < 0 && errno != EINTR) throw TerminalLost{};
+  // A signal that interrupted the sleep has been noted by its handler already.
+  const bool interrupted = polled < 0;
+  if (interrupted || (fds[1].revents & POLLIN)) {
+    const std::uint8_t events = TakeSignalEvents();
+    if (events & kSignalContinue) {
+      stopped_ += TimeStopped(previous_wake, sleep_began, wake, LastContinuedAt());
+    }
+    ActOnSignals(events, input);
   }
-  if (ppoll(fds.data(), fds.size(), timeout_or_none, nullptr) < 0) {
-    if (errno != EINTR) throw TerminalLost{};
-    return;  // the signal's byte is in the pipe: the next round takes it
-  }
-
-  if (fds[1].revents & POLLIN) ActOnSignals(TakeSignalEvents(), wake, input);
-  if (fds[0].revents & POLLIN) {
+  if (interrupted) {
+    // Nothing is known of standard input; the next round looks.
+  } else if (fds[0].revents & POLLIN) {
     ReadKeys(input);
   } else if (fds[0].revents & (POLLHUP | POLLERR | POLLNVAL)) {
     throw TerminalLost{};
@@ -132,7 +146,8 @@ void TerminalPlatform::WaitOnce(Clock::time_point wake_at, InputSink& input) {
     decoder_.Timeout(delivery);
   }
   if (suspend_requested_) Suspend();
-  if (frame_blinks_ && BlinkPhaseOn(Now().count()) != blink_phase_on_) Draw();
+  if (frame_blinks_ && BlinkPhaseOn(Now().count()) != blink_phase_on_) RequestDraw();
+  if (refresh_.TakeDue(Elapsed())) Draw();
 }
 
 void TerminalPlatform::ReadKeys(InputSink& input) {
@@ -144,24 +159,17 @@ void TerminalPlatform::ReadKeys(InputSink& input) {
   decoder_.Feed(bytes, delivery);
 }
 
-void TerminalPlatform::ActOnSignals(std::uint8_t events, Clock::time_point planned_wake,
-                                    InputSink& input) {
+void TerminalPlatform::ActOnSignals(std::uint8_t events, InputSink& input) {
   if (events & kSignalInterrupt) {
     input.RequestBreak();
     ++inputs_delivered_;
   }
   if (events & kSignalSuspend) suspend_requested_ = true;
   if (events & kSignalContinue) {
-    // Continued after a stop we did not see begin (SIGSTOP): the time past the planned wake-up
-    // is taken as the time stopped.
-    const Clock::time_point now = Clock::now();
-    if (planned_wake != Clock::time_point::max() && now > planned_wake) {
-      stopped_ += now - planned_wake;
-    }
-    Resume();
+    Resume();  // after a stop we did not see begin (SIGSTOP); its time is already left out
   } else if (events & kSignalResize) {
     UpdateSize();
-    Draw();
+    RequestDraw();
   }
 }
 
@@ -179,7 +187,7 @@ void TerminalPlatform::Resume() {
   // The shell had the terminal meanwhile: modes, size and screen may all have changed.
   if (!EnterTerminalModes()) throw TerminalLost{};
   UpdateSize();
-  Draw();
+  RequestDraw();
 }
 
 void TerminalPlatform::UpdateSize() {
@@ -191,7 +199,10 @@ void TerminalPlatform::UpdateSize() {
   notice_shown_ = false;
 }
 
+void TerminalPlatform::RequestDraw() { refresh_.Changed(Elapsed()); }
+
 void TerminalPlatform::Draw() {
+  refresh_.Drawn(Elapsed());
   out_.Clear();
   if (too_small_) {
     if (notice_shown_) return;

@@ -1,18 +1,24 @@
 // The terminal back end: shows the console's frame through the renderer, centred in the window,
 // and takes keys, signals and the window's size while the console waits.
 //
-// Waiting never spins: each wait is one ppoll() on standard input and the signal self-pipe, with a
-// timeout that ends at the earliest of the console's deadline, the next blink phase (only while
-// the frame has blinking cells), and the end of an Esc that may start a key sequence.
+// A present only takes the frame; it is drawn at the display's next refresh (70 Hz), during the
+// wait that follows, and only when something changed. So the terminal gets at most 70 updates a
+// second however often the console presents, and the console's waits still end on time.
 //
-// The clock is monotonic and leaves out the time the program spent stopped (Ctrl-Z), so a
-// suspended show goes on where it stopped instead of rushing to catch up.
+// Waiting never spins: each wait is a ppoll() on standard input and the signal self-pipe, with a
+// timeout that ends at the earliest of the console's deadline, the refresh due (only while a
+// change waits to be drawn), the next blink phase (only while the frame has blinking cells), and
+// the end of an Esc that may start a key sequence; and at most kLongestSleep.
+//
+// The clock is monotonic and leaves out the time the program spent stopped (Ctrl-Z, SIGSTOP), so
+// a stopped show goes on where it stopped instead of rushing to catch up.
 #pragma once
 
 #include <chrono>
 #include <cstdint>
 
 #include "platform/platform.h"
+#include "platform/refresh_clock.h"
 #include "platform/terminal/key_decoder.h"
 #include "platform/terminal/renderer.h"
 
@@ -29,6 +35,8 @@ class TerminalPlatform final : public Platform {
   bool WaitForRoom();
 
   void Present(const Frame& frame) override;
+  // Draws what is still waiting for its refresh: the program is about to leave the terminal.
+  void DrawPending();
   PlatformTime Now() override;
   void WaitUntil(PlatformTime deadline, InputSink& input) override;
   void WaitForInput(InputSink& input) override;
@@ -45,11 +53,12 @@ class TerminalPlatform final : public Platform {
   void WaitOnce(Clock::time_point wake_at, InputSink& input);
   Clock::time_point EarliestWake(Clock::time_point wake_at) const;
   void ReadKeys(InputSink& input);
-  void ActOnSignals(std::uint8_t events, Clock::time_point planned_wake, InputSink& input);
+  void ActOnSignals(std::uint8_t events, InputSink& input);
   void Suspend();
   void Resume();  // the show's modes and a full picture again
   void UpdateSize();
-  void Draw();
+  void RequestDraw();  // at the next refresh
+  void Draw();         // now
   PlatformTime Elapsed() const;
   Clock::time_point ClockTimeOf(PlatformTime time) const { return start_ + stopped_ + time; }
 
@@ -65,6 +74,7 @@ class TerminalPlatform final : public Platform {
   bool blink_phase_on_ = true;  // the phase last drawn
   bool too_small_ = false;
   bool notice_shown_ = false;
+  RefreshSchedule refresh_;
 
   KeyDecoder decoder_;
   Clock::time_point last_byte_at_{};
@@ -73,6 +83,7 @@ class TerminalPlatform final : public Platform {
 
   Clock::time_point start_ = Clock::now();
   Clock::duration stopped_{0};
+  Clock::time_point last_wake_ = start_;  // when the last ppoll() returned
 };
 
 }  // namespace ansicomic

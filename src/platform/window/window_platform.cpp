@@ -1,16 +1,21 @@
 #include "platform/window/window_platform.h"
 
 #include <SDL.h>
+#include <signal.h>
+#include <time.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cstdio>
 #include <cstdlib>
-#include <utility>
+#include <string_view>
 
-#include "pixels/png_file.h"
+#include "pixels/picture_scaler.h"
 #include "pixels/rasteriser.h"
+#include "platform/stop_estimate.h"
 #include "platform/window/sdl_events.h"
 #include "platform/window/square_wave.h"
+#include "platform/window/window_loss.h"
 #include "video/colour.h"
 
 namespace ansicomic {
@@ -73,12 +78,39 @@ PlatformTime NextFlip(PlatformTime now, long long half_period_us) {
   return PlatformTime(NextPhaseStartUs(now.count(), half_period_us));
 }
 
+// When the process was last continued after a stop (SIGCONT), in CLOCK_MONOTONIC nanoseconds,
+// the steady clock's own; 0 once the platform has taken it.
+std::atomic<long long> g_continued_at_ns{0};
+static_assert(std::atomic<long long>::is_always_lock_free, "written from a signal handler");
+
+void NoteContinue(int) {
+  timespec now{};
+  clock_gettime(CLOCK_MONOTONIC, &now);  // async-signal-safe, unlike the C++ clock
+  g_continued_at_ns.store(static_cast<long long>(now.tv_sec) * 1'000'000'000 + now.tv_nsec);
+}
+
+// Only notes the time: continuing is still the default action's work. SDL leaves SIGCONT alone.
+void WatchForContinue() {
+  struct sigaction current {};
+  if (sigaction(SIGCONT, nullptr, &current) != 0 || current.sa_handler == SIG_IGN) return;
+  struct sigaction action {};
+  action.sa_handler = NoteContinue;
+  action.sa_flags = SA_RESTART;
+  sigemptyset(&action.sa_mask);
+  sigaction(SIGCONT, &action, nullptr);
+}
+
+std::string OneLine(std::string text) {
+  for (char& ch : text)
+    if (ch == '\n' || ch == '\r') ch = ' ';
+  return text;
+}
+
 std::string SdlError(const char* what) { return std::string(what) + ": " + SDL_GetError(); }
 
 }  // namespace
 
-std::unique_ptr<WindowPlatform> WindowPlatform::Open(const WindowOptions& options,
-                                                     std::string& error) {
+std::unique_ptr<WindowPlatform> WindowPlatform::Open(std::string& error) {
   if (std::getenv("SDL_VIDEODRIVER") == nullptr) {
     const std::string drivers = DesktopVideoDrivers();
     if (drivers.empty()) {
@@ -91,181 +123,201 @@ std::unique_ptr<WindowPlatform> WindowPlatform::Open(const WindowOptions& option
     error = std::string("no display to open a window on (") + SDL_GetError() + ")";
     return nullptr;
   }
+  // On X11 the window's pixels go to the server as they are (shared memory), rather than through
+  // an OpenGL texture that SDL would otherwise put in between: cheaper where GL is software, and
+  // only the rows that changed travel. Where a system has no such way, SDL keeps its texture.
+  if (std::string_view(SDL_GetCurrentVideoDriver()) == "x11")
+    SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
   const SDL_Rect size = DefaultWindowSize();
   SDL_Window* window =
       SDL_CreateWindow(kTitle, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, size.w, size.h,
                        SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
-  SDL_Renderer* renderer = window != nullptr ? SDL_CreateRenderer(window, -1, 0) : nullptr;
-  SDL_Texture* picture = renderer != nullptr ? SDL_CreateTexture(renderer, SDL_PIXELFORMAT_RGB888,
-                                                                 SDL_TEXTUREACCESS_STREAMING,
-                                                                 kPictureWidth, kPictureHeight)
-                                             : nullptr;
-  if (picture == nullptr) {
+  if (window == nullptr || SDL_GetWindowSurface(window) == nullptr) {
     error = SdlError("cannot open a window");
-    if (renderer != nullptr) SDL_DestroyRenderer(renderer);
     if (window != nullptr) SDL_DestroyWindow(window);
     SDL_Quit();
     return nullptr;
   }
-  return std::unique_ptr<WindowPlatform>(new WindowPlatform(options, window, renderer, picture));
+  std::unique_ptr<WindowPlatform> platform(new WindowPlatform(window));
+  platform->Show(0, kPictureHeight);
+  return platform;
 }
 
-WindowPlatform::WindowPlatform(WindowOptions options, SDL_Window* window, SDL_Renderer* renderer,
-                               SDL_Texture* picture)
-    : options_(std::move(options)),
-      window_(window),
-      renderer_(renderer),
-      picture_(picture),
-      audio_(std::make_unique<SquareWave>()),
-      pixels_(kPicturePixels, 0) {
+WindowPlatform::WindowPlatform(SDL_Window* window)
+    : window_(window),
+      loss_watch_(std::make_unique<WindowLossWatch>(window)),
+      scaler_(std::make_unique<PictureScaler>()),
+      pixels_(kPicturePixels, 0),
+      drawn_(kPicturePixels, 0) {
   SDL_SetWindowMinimumSize(window_, kMinimumWidth, kMinimumHeight);
-  SDL_SetTextureBlendMode(picture_, SDL_BLENDMODE_NONE);
-  SDL_SetTextureScaleMode(picture_, SDL_ScaleModeNearest);
   SDL_StartTextInput();
-  SDL_UpdateTexture(picture_, nullptr, pixels_.data(), kPictureWidth * 4);
-  Show();
-  screenshot_pending_ = !options_.screenshot_path.empty();
-  start_ = std::chrono::steady_clock::now();
+  WatchForContinue();
+  start_ = Clock::now();
+  last_wake_ = start_;
 }
 
 WindowPlatform::~WindowPlatform() {
   audio_.reset();
-  if (scaled_ != nullptr) SDL_DestroyTexture(scaled_);
-  SDL_DestroyTexture(picture_);
-  SDL_DestroyRenderer(renderer_);
+  if (loss_watch_->Lost()) {
+    // The window system has already taken the window, and taking it down again would only
+    // bring more errors; the process is about to end and its connection with it.
+    return;
+  }
   SDL_DestroyWindow(window_);
   SDL_Quit();
 }
 
 PlatformTime WindowPlatform::Now() {
-  return std::chrono::duration_cast<PlatformTime>(std::chrono::steady_clock::now() - start_);
+  return std::chrono::duration_cast<PlatformTime>(Clock::now() - start_ - stopped_);
 }
 
 // ---- Drawing -------------------------------------------------------------------------------
 
 void WindowPlatform::Present(const Frame& frame) {
   if (closed_) return;
-  if (have_frame_ && frame == frame_) {
-    RunTimers();
-    return;
+  if (!have_frame_ || frame != frame_) {
+    frame_ = frame;
+    have_frame_ = true;
+    frame_blinks_ = AnyCellBlinks(frame_);
+    frame_has_cursor_ = HasCursor(frame_);
+    pixels_stale_ = true;
+    refresh_.Changed(Now());
   }
-  frame_ = frame;
-  have_frame_ = true;
-  frame_since_ = Now();
-  frame_blinks_ = AnyCellBlinks(frame_);
-  frame_has_cursor_ = HasCursor(frame_);
-  const long long now_us = Now().count();
-  Rasterise(BlinkPhaseOn(now_us), CursorPhaseOn(now_us));
+  RunTimers();
+}
+
+void WindowPlatform::Draw() {
+  if (pixels_stale_ && have_frame_) {
+    const long long now_us = Now().count();
+    Rasterise(BlinkPhaseOn(now_us), CursorPhaseOn(now_us));
+  }
+  // The band of rows that differ from what the window shows.
+  auto row_differs = [this](int y) {
+    const auto offset = static_cast<std::ptrdiff_t>(y) * kPictureWidth;
+    return !std::equal(pixels_.begin() + offset, pixels_.begin() + offset + kPictureWidth,
+                       drawn_.begin() + offset);
+  };
+  int first = 0;
+  while (first < kPictureHeight && !row_differs(first)) ++first;
+  int last = kPictureHeight;
+  while (last > first && !row_differs(last - 1)) --last;
+  if (window_stale_) {
+    first = 0;
+    last = kPictureHeight;
+  }
+  if (first < last) Show(first, last);
 }
 
 void WindowPlatform::Rasterise(bool blink_phase_on, bool cursor_phase_on) {
   RasteriseFrame(frame_, blink_phase_on, cursor_phase_on, pixels_);
   drawn_blink_phase_ = blink_phase_on;
   drawn_cursor_phase_ = cursor_phase_on;
-  SDL_UpdateTexture(picture_, nullptr, pixels_.data(), kPictureWidth * 4);
-  Show();
+  pixels_stale_ = false;
 }
 
-// Enlarging by whole factors with the nearest texel, then scaling the rest of the way smoothly,
-// keeps the dots sharp at any window size without uneven rows and columns.
-SDL_Texture* WindowPlatform::Prescaled(int width, int height) {
-  const int factor_x = std::max(1, (width + kPictureWidth - 1) / kPictureWidth);
-  const int factor_y = std::max(1, (height + kPictureHeight - 1) / kPictureHeight);
-  if (prescale_failed_) return picture_;
-  if (scaled_ == nullptr || factor_x != scaled_x_ || factor_y != scaled_y_) {
-    if (scaled_ != nullptr) SDL_DestroyTexture(scaled_);
-    scaled_ = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET,
-                                kPictureWidth * factor_x, kPictureHeight * factor_y);
-    if (scaled_ == nullptr) {
-      prescale_failed_ = true;
-      SDL_SetTextureScaleMode(picture_, SDL_ScaleModeLinear);
-      return picture_;
-    }
-    SDL_SetTextureBlendMode(scaled_, SDL_BLENDMODE_NONE);
-    SDL_SetTextureScaleMode(scaled_, SDL_ScaleModeLinear);
-    scaled_x_ = factor_x;
-    scaled_y_ = factor_y;
+// Draws the window rows that show picture rows [first_row, last_row): into the window surface,
+// then hands just those rows to the window system.
+void WindowPlatform::Show(int first_row, int last_row) {
+  SDL_Surface* surface = SDL_GetWindowSurface(window_);  // a new one after a resize
+  if (surface == nullptr || surface->w <= 0 || surface->h <= 0) return;
+  const SDL_Rect picture_rect = FitFourByThree(surface->w, surface->h);
+  const bool fresh = surface->w != surface_width_ || surface->h != surface_height_;
+  if (fresh) {
+    surface_width_ = surface->w;
+    surface_height_ = surface->h;
+    scaler_->SetSizes(kPictureWidth, kPictureHeight, picture_rect.w, picture_rect.h);
   }
-  SDL_SetRenderTarget(renderer_, scaled_);
-  SDL_RenderCopy(renderer_, picture_, nullptr, nullptr);
-  SDL_SetRenderTarget(renderer_, nullptr);
-  return scaled_;
-}
+  if (fresh || window_stale_) {
+    SDL_FillRect(surface, nullptr, SDL_MapRGB(surface->format, 0, 0, 0));
+    first_row = 0;
+    last_row = kPictureHeight;
+  }
+  const auto [top, bottom] = scaler_->RowsShowing(first_row, last_row);
+  if (top >= bottom) return;
 
-void WindowPlatform::Show() {
-  int width = 0, height = 0;
-  if (SDL_GetRendererOutputSize(renderer_, &width, &height) != 0 || width <= 0 || height <= 0)
-    return;
-  const SDL_Rect picture_rect = FitFourByThree(width, height);
-  SDL_Texture* source = Prescaled(picture_rect.w, picture_rect.h);
-  SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
-  SDL_RenderClear(renderer_);
-  SDL_RenderCopy(renderer_, source, nullptr, &picture_rect);
-  SDL_RenderPresent(renderer_);
+  if (SDL_MUSTLOCK(surface) && SDL_LockSurface(surface) != 0) return;
+  // Most window surfaces hold exactly our 0x00RRGGBB; others get converted rows.
+  const bool ours = surface->format->BytesPerPixel == 4 && surface->format->Rmask == 0xFF0000 &&
+                    surface->format->Gmask == 0x00FF00 && surface->format->Bmask == 0x0000FF;
+  auto* base = static_cast<std::uint8_t*>(surface->pixels) +
+               static_cast<std::ptrdiff_t>(picture_rect.y) * surface->pitch +
+               static_cast<std::ptrdiff_t>(picture_rect.x) * surface->format->BytesPerPixel;
+  if (ours) {
+    scaler_->Scale(pixels_, top, bottom, reinterpret_cast<std::uint32_t*>(base),
+                   static_cast<std::size_t>(surface->pitch) / 4);
+  } else {
+    const auto width = static_cast<std::size_t>(picture_rect.w);
+    staging_.resize(width * static_cast<std::size_t>(picture_rect.h));
+    scaler_->Scale(pixels_, top, bottom, staging_.data(), width);
+    SDL_ConvertPixels(picture_rect.w, bottom - top, SDL_PIXELFORMAT_RGB888,
+                      staging_.data() + width * static_cast<std::size_t>(top),
+                      static_cast<int>(width * 4), surface->format->format,
+                      base + static_cast<std::ptrdiff_t>(top) * surface->pitch, surface->pitch);
+  }
+  if (SDL_MUSTLOCK(surface)) SDL_UnlockSurface(surface);
+
+  const auto first_changed = static_cast<std::ptrdiff_t>(first_row) * kPictureWidth;
+  const auto last_changed = static_cast<std::ptrdiff_t>(last_row) * kPictureWidth;
+  std::copy(pixels_.begin() + first_changed, pixels_.begin() + last_changed,
+            drawn_.begin() + first_changed);
+  if (fresh || window_stale_) {
+    window_stale_ = false;
+    SDL_UpdateWindowSurface(window_);
+  } else {
+    const SDL_Rect band{picture_rect.x, picture_rect.y + top, picture_rect.w, bottom - top};
+    SDL_UpdateWindowSurfaceRects(window_, &band, 1);
+  }
 }
 
 void WindowPlatform::ToggleFullScreen() {
   full_screen_ = !full_screen_;
   SDL_SetWindowFullscreen(window_, full_screen_ ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0);
   SDL_ShowCursor(full_screen_ ? SDL_DISABLE : SDL_ENABLE);
-  Show();
+  window_stale_ = true;
+  refresh_.Changed(Now());
 }
 
 void WindowPlatform::Close() {
   closed_ = true;
-  SDL_HideWindow(window_);
-  audio_->SetFrequency(0);
+  if (!loss_watch_->Lost()) SDL_HideWindow(window_);
+  if (audio_) audio_->SetFrequency(0);
 }
 
-// The screenshot is read back from the renderer, so it shows what the window's texture holds,
-// not just what the rasteriser produced.
-void WindowPlatform::TakeScreenshot() {
-  screenshot_pending_ = false;
-  SDL_Texture* target = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888,
-                                          SDL_TEXTUREACCESS_TARGET, kPictureWidth, kPictureHeight);
-  std::vector<std::uint32_t> shot(kPicturePixels, 0);
-  bool read = false;
-  if (target != nullptr && SDL_SetRenderTarget(renderer_, target) == 0) {
-    SDL_RenderCopy(renderer_, picture_, nullptr, nullptr);
-    read = SDL_RenderReadPixels(renderer_, nullptr, SDL_PIXELFORMAT_ARGB8888, shot.data(),
-                                kPictureWidth * 4) == 0;
-    SDL_SetRenderTarget(renderer_, nullptr);
-  }
-  if (target != nullptr) SDL_DestroyTexture(target);
-  for (std::uint32_t& pixel : shot) pixel &= 0x00FFFFFF;
-  if (!read || !WritePng(options_.screenshot_path, shot, kPictureWidth, kPictureHeight))
-    std::fprintf(stderr, "ansicomic-window: cannot write the screenshot %s\n",
-                 options_.screenshot_path.c_str());
-  Show();
+bool WindowPlatform::ReadPicture(std::vector<std::uint32_t>& pixels) {
+  if (closed_) return false;
+  pixels = drawn_;
+  return true;
 }
 
 // ---- Time ----------------------------------------------------------------------------------
 
 void WindowPlatform::RunTimers() {
   if (closed_) return;
+  if (loss_watch_->Lost()) {
+    Close();
+    return;
+  }
   const PlatformTime now = Now();
   const bool blink_phase = frame_blinks_ ? BlinkPhaseOn(now.count()) : drawn_blink_phase_;
   const bool cursor_phase = frame_has_cursor_ ? CursorPhaseOn(now.count()) : drawn_cursor_phase_;
-  if (blink_phase != drawn_blink_phase_ || cursor_phase != drawn_cursor_phase_)
-    Rasterise(blink_phase, cursor_phase);
+  if (blink_phase != drawn_blink_phase_ || cursor_phase != drawn_cursor_phase_) {
+    pixels_stale_ = true;
+    refresh_.Changed(now);
+  }
+  if (refresh_.TakeDue(now)) Draw();
   if (beep_end_ && now >= *beep_end_) {
     beep_end_.reset();
-    audio_->SetFrequency(tone_hz_);
+    if (audio_) audio_->SetFrequency(tone_hz_);
   }
-  if (screenshot_pending_ && now >= ScreenshotDue()) TakeScreenshot();
-}
-
-PlatformTime WindowPlatform::ScreenshotDue() const {
-  return std::max(options_.screenshot_at, frame_since_ + options_.screenshot_steady);
 }
 
 std::optional<PlatformTime> WindowPlatform::NextTimer(PlatformTime now) const {
   std::optional<PlatformTime> next;
   auto consider = [&next](PlatformTime at) { next = next ? std::min(*next, at) : at; };
+  if (refresh_.Pending()) consider(refresh_.Due());
   if (frame_blinks_) consider(NextFlip(now, kBlinkHalfPeriodUs));
   if (frame_has_cursor_) consider(NextFlip(now, kCursorHalfPeriodUs));
   if (beep_end_) consider(*beep_end_);
-  if (screenshot_pending_) consider(ScreenshotDue());
   return next;
 }
 
@@ -297,17 +349,26 @@ void WindowPlatform::PollInput(InputSink& input) {
 
 // ---- Input ---------------------------------------------------------------------------------
 
+// Never asleep for long, so that a stop from outside, seen only when it ends, is known to have
+// begun within one short sleep (see stop_estimate.h).
 bool WindowPlatform::WaitForEvent(std::optional<PlatformTime> until, InputSink& input) {
   SDL_Event event;
-  int got = 0;
+  const Clock::time_point sleep_began = Clock::now();
+  PlatformTime left = std::chrono::duration_cast<PlatformTime>(kLongestSleep);
   if (until) {
-    const PlatformTime left = *until - Now();
+    left = std::min(left, *until - Now());
     if (left <= PlatformTime(0)) return false;
-    // Rounded up: waking a little late is absorbed by the console, waking early would spin.
-    const auto timeout_ms = static_cast<int>((left.count() + 999) / 1000);
-    got = SDL_WaitEventTimeout(&event, timeout_ms);
-  } else {
-    got = SDL_WaitEvent(&event);
+  }
+  // Rounded up: waking a little late is absorbed by the console, waking early would spin.
+  const auto timeout_ms = static_cast<int>((left.count() + 999) / 1000);
+  const int got = SDL_WaitEventTimeout(&event, timeout_ms);
+  const Clock::time_point previous_wake = last_wake_;
+  last_wake_ = Clock::now();
+  const long long continued_ns = g_continued_at_ns.exchange(0);
+  if (continued_ns != 0) {
+    stopped_ +=
+        TimeStopped(previous_wake, sleep_began, sleep_began + std::chrono::milliseconds(timeout_ms),
+                    Clock::time_point(std::chrono::nanoseconds(continued_ns)));
   }
   if (got == 0) return false;
   const bool delivered = HandleEvent(event, input);
@@ -323,6 +384,11 @@ bool WindowPlatform::HandlePendingEvents(InputSink& input) {
 
 bool WindowPlatform::HandleEvent(const SDL_Event& event, InputSink& input) {
   bool delivered = false;
+  if (!closed_ && loss_watch_->Destroyed(event)) {
+    Close();
+    input.RequestBreak();
+    return true;
+  }
   for (const WindowInput& decoded : DecodeSdlEvent(event)) {
     switch (decoded.kind) {
       case WindowInputKind::kKey:
@@ -346,7 +412,10 @@ bool WindowPlatform::HandleEvent(const SDL_Event& event, InputSink& input) {
         if (!closed_) ToggleFullScreen();
         break;
       case WindowInputKind::kRedraw:
-        if (!closed_) Show();
+        if (!closed_) {
+          window_stale_ = true;
+          refresh_.Changed(Now());
+        }
         break;
     }
   }
@@ -355,17 +424,37 @@ bool WindowPlatform::HandleEvent(const SDL_Event& event, InputSink& input) {
 
 // ---- Sound ---------------------------------------------------------------------------------
 
+SquareWave* WindowPlatform::Audio() {
+  if (!audio_tried_) {
+    audio_tried_ = true;
+    audio_ = std::make_unique<SquareWave>();
+    if (!audio_->HasDevice()) {
+      std::fprintf(stderr, "ansicomic-window: no sound (%s); the show goes on silently\n",
+                   OneLine(audio_->Problem()).c_str());
+      audio_.reset();
+    }
+  }
+  return audio_.get();
+}
+
 void WindowPlatform::Tone(std::uint16_t freq_hz) {
   tone_hz_ = freq_hz;
   beep_end_.reset();
-  if (!closed_) audio_->SetFrequency(freq_hz);
+  if (closed_) return;
+  if (freq_hz == 0) {
+    if (audio_) audio_->SetFrequency(0);  // nothing to open for silence
+  } else if (SquareWave* audio = Audio()) {
+    audio->SetFrequency(freq_hz);
+  }
 }
 
 void WindowPlatform::Silence() { Tone(0); }
 
 void WindowPlatform::Beep() {
-  if (closed_ || !audio_->HasDevice()) return;
-  audio_->SetFrequency(kBeepHz);
+  if (closed_) return;
+  SquareWave* audio = Audio();
+  if (audio == nullptr) return;
+  audio->SetFrequency(kBeepHz);
   beep_end_ = Now() + kBeepDuration;
 }
 

@@ -2,10 +2,16 @@
 // window, tones from SDL audio and a clock that sleeps in SDL's event wait.
 //
 // The 720x400 picture is shown at 4:3 (a VGA's pixels are taller than wide), letterboxed in a
-// resizable window; Alt+Enter toggles full screen. While the console waits, the window keeps
-// handling its events and redraws when blinking text or the cursor changes phase, so it never
-// looks hung. Closing the window is a break request; after it, waits return at once so the
-// console can end the program without delay.
+// resizable window; Alt+Enter toggles full screen. A present only takes the frame: the window
+// draws at the display's refreshes (70 Hz), during the waits, and only when the picture changed.
+// The window's pixels are drawn on the CPU (see picture_scaler.h), only the rows that changed,
+// and handed to the window system as they are: no GPU pass, so a drawing is cheap even where
+// OpenGL is software (a virtual X server). A drawing that comes late is made once, with the
+// newest frame, and the refreshes missed are dropped. While the console waits, the window keeps
+// handling its events and redraws when blinking text or the cursor changes phase, so it never looks
+// hung. Closing the window, or its destruction from outside, is a break request; after it, waits
+// return at once so the console can end the program without delay. The audio device opens when the
+// first tone is wanted.
 #pragma once
 
 #include <chrono>
@@ -16,32 +22,26 @@
 #include <vector>
 
 #include "platform/platform.h"
+#include "platform/refresh_clock.h"
 
 struct SDL_Window;
-struct SDL_Renderer;
-struct SDL_Texture;
 union SDL_Event;
 
 namespace ansicomic {
 
+class PictureScaler;
 class SquareWave;
-
-struct WindowOptions {
-  // When set, the picture that the window shows is read back from the renderer once and written
-  // there as a PNG, for tests and documentation: at `screenshot_at` or the first wait after it,
-  // and not before the frame has stood unchanged for `screenshot_steady` (so that a program
-  // running late is still caught on a settled picture, not in the middle of a fade).
-  std::string screenshot_path;
-  PlatformTime screenshot_at{0};
-  PlatformTime screenshot_steady{0};
-};
+class WindowLossWatch;
 
 class WindowPlatform final : public Platform {
  public:
-  // Opens the window and, when there is one, the audio device. Returns nullptr and sets `error`
-  // when no window can be opened.
-  static std::unique_ptr<WindowPlatform> Open(const WindowOptions& options, std::string& error);
+  // Opens the window. Returns nullptr and sets `error` when no window can be opened.
+  static std::unique_ptr<WindowPlatform> Open(std::string& error);
   ~WindowPlatform() override;
+
+  // The picture that the window shows, at 720x400 before it is scaled to the window, each pixel
+  // 0x00RRGGBB. Returns false once the window is closed.
+  bool ReadPicture(std::vector<std::uint32_t>& pixels);
 
   void Present(const Frame& frame) override;
   PlatformTime Now() override;
@@ -53,42 +53,47 @@ class WindowPlatform final : public Platform {
   void Beep() override;
 
  private:
-  WindowPlatform(WindowOptions options, SDL_Window* window, SDL_Renderer* renderer,
-                 SDL_Texture* picture);
+  explicit WindowPlatform(SDL_Window* window);
 
   // Input: each returns whether a key or a break request reached `input`.
   bool HandleEvent(const SDL_Event& event, InputSink& input);
   bool HandlePendingEvents(InputSink& input);
   bool WaitForEvent(std::optional<PlatformTime> until, InputSink& input);
 
-  // The time-driven work of a wait: blink and cursor phases, the end of a beep, the screenshot.
+  // The time-driven work of a wait: blink and cursor phases, the refresh, the end of a beep.
   void RunTimers();
   std::optional<PlatformTime> NextTimer(PlatformTime now) const;
-  PlatformTime ScreenshotDue() const;
 
-  // Drawing.
+  // Drawing, at a refresh: the frame into pixels_ if it changed, then the rows of the window
+  // that show changed rows of pixels_ (all of them after a resize or an expose).
+  void Draw();
   void Rasterise(bool blink_phase_on, bool cursor_phase_on);
-  void Show();
-  SDL_Texture* Prescaled(int width, int height);
+  void Show(int first_row, int last_row);
   void ToggleFullScreen();
   void Close();
-  void TakeScreenshot();
 
-  WindowOptions options_;
+  SquareWave* Audio();  // opened on first use; nullptr when there is no sound
+
   SDL_Window* window_ = nullptr;
-  SDL_Renderer* renderer_ = nullptr;
-  SDL_Texture* picture_ = nullptr;  // the 720x400 picture, one texel per pixel
-  SDL_Texture* scaled_ = nullptr;   // the picture enlarged by whole factors (see Prescaled)
-  int scaled_x_ = 0;
-  int scaled_y_ = 0;
-  bool prescale_failed_ = false;
+  std::unique_ptr<WindowLossWatch> loss_watch_;
+  std::unique_ptr<PictureScaler> scaler_;
+  int surface_width_ = 0;  // the window surface that scaler_ is set up for
+  int surface_height_ = 0;
+  std::vector<std::uint32_t> staging_;  // scaled rows, for a surface not in 0x00RRGGBB
   std::unique_ptr<SquareWave> audio_;
-  std::chrono::steady_clock::time_point start_;
+  bool audio_tried_ = false;
+  using Clock = std::chrono::steady_clock;
+  Clock::time_point start_;
+  Clock::duration stopped_{0};  // time spent stopped (SIGSTOP, Ctrl-Z), left out of Now()
+  Clock::time_point last_wake_;
 
-  std::vector<std::uint32_t> pixels_;
+  std::vector<std::uint32_t> pixels_;  // the picture at 720x400
+  std::vector<std::uint32_t> drawn_;   // pixels_ as the window last showed them
+  bool pixels_stale_ = true;           // pixels_ do not show frame_ in the current phases
+  bool window_stale_ = true;           // the whole window wants drawing
+  RefreshSchedule refresh_;
   Frame frame_;  // the frame last presented, once have_frame_
   bool have_frame_ = false;
-  PlatformTime frame_since_{0};    // when frame_ was first presented
   bool frame_blinks_ = false;      // some cell of frame_ has the blink bit
   bool frame_has_cursor_ = false;  // frame_'s cursor is visible and on the screen
   bool drawn_blink_phase_ = true;
@@ -96,7 +101,6 @@ class WindowPlatform final : public Platform {
 
   std::uint16_t tone_hz_ = 0;
   std::optional<PlatformTime> beep_end_;
-  bool screenshot_pending_ = false;
   bool full_screen_ = false;
   bool closed_ = false;
 };

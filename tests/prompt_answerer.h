@@ -1,0 +1,71 @@
+// A person at a real back end who answers at once whenever the show waits: space as soon as a
+// pause prompt shows and whenever the show waits for a key. Wraps the back end's platform, notes
+// when each prompt first came (on the back end's clock) and how long the waits for keys took.
+// After `pauses_to_watch` prompts, if set, it asks for a break instead, so the show ends there.
+#pragma once
+
+#include <chrono>
+#include <vector>
+
+#include "platform/platform.h"
+#include "show/autopilot.h"
+
+namespace ansicomic::testing {
+
+class PromptAnswerer final : public Platform {
+ public:
+  explicit PromptAnswerer(Platform& inner, int pauses_to_watch = 0)
+      : inner_(inner), pauses_to_watch_(pauses_to_watch) {}
+
+  const std::vector<PlatformTime>& pauses() const { return pauses_; }
+  PlatformTime key_waits() const { return key_waits_; }
+
+  void Present(const Frame& frame) override {
+    inner_.Present(frame);
+    const bool pause = Autopilot::PauseShowing(frame);
+    if (pause && !pause_showing_) {
+      pauses_.push_back(inner_.Now());
+      answer_due_ = true;
+    }
+    pause_showing_ = pause;
+  }
+  PlatformTime Now() override { return inner_.Now(); }
+  void WaitUntil(PlatformTime deadline, InputSink& input) override {
+    Answer(input);
+    inner_.WaitUntil(deadline, input);
+  }
+  void WaitForInput(InputSink& input) override {
+    const PlatformTime start = inner_.Now();
+    inner_.PollInput(input);
+    answer_due_ = true;
+    Answer(input);
+    key_waits_ += inner_.Now() - start;
+  }
+  void PollInput(InputSink& input) override {
+    Answer(input);
+    inner_.PollInput(input);
+  }
+  void Tone(std::uint16_t freq_hz) override { inner_.Tone(freq_hz); }
+  void Silence() override { inner_.Silence(); }
+  void Beep() override { inner_.Beep(); }
+
+ private:
+  void Answer(InputSink& input) {
+    if (!answer_due_) return;
+    answer_due_ = false;
+    if (pauses_to_watch_ > 0 && static_cast<int>(pauses_.size()) >= pauses_to_watch_) {
+      input.RequestBreak();
+    } else {
+      input.PushKey(' ');
+    }
+  }
+
+  Platform& inner_;
+  int pauses_to_watch_;
+  std::vector<PlatformTime> pauses_;
+  PlatformTime key_waits_{0};
+  bool pause_showing_ = false;
+  bool answer_due_ = false;
+};
+
+}  // namespace ansicomic::testing

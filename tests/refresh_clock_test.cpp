@@ -1,0 +1,181 @@
+// The display's 70 Hz refresh as the real back ends use it, run over the whole show on the
+// memory back end's virtual clock; and the estimate of a stop's length that the show's clock
+// leaves out.
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <vector>
+
+#include "platform/memory/memory_platform.h"
+#include "platform/refresh_clock.h"
+#include "platform/stop_estimate.h"
+#include "show/autopilot.h"
+#include "show/script.h"
+#include "video/dac.h"
+
+namespace ansicomic {
+namespace {
+
+using std::chrono::microseconds;
+using std::chrono::milliseconds;
+
+// A back end that draws by the refresh schedule, as the terminal and the window do: presents
+// only take the frame; waits draw at the refreshes that fall inside them.
+class RefreshingDisplay final : public Platform {
+ public:
+  struct Presented {
+    PlatformTime at;
+    Frame frame;
+  };
+  struct Drawing {
+    PlatformTime at;
+    std::size_t present;  // index into presents
+  };
+
+  explicit RefreshingDisplay(MemoryPlatform& inner) : inner_(inner) {}
+
+  void Present(const Frame& frame) override {
+    inner_.Present(frame);
+    if (presents.empty() || frame != presents.back().frame) {
+      presents.push_back({inner_.Now(), frame});
+      schedule_.Changed(inner_.Now());
+    }
+  }
+  PlatformTime Now() override { return inner_.Now(); }
+  void WaitUntil(PlatformTime deadline, InputSink& input) override {
+    DrawUntil(deadline, input);
+    inner_.WaitUntil(deadline, input);
+  }
+  void WaitForInput(InputSink& input) override {
+    DrawUntil(inner_.Now() + milliseconds(20), input);
+    inner_.WaitForInput(input);
+  }
+  void PollInput(InputSink& input) override { inner_.PollInput(input); }
+  void Tone(std::uint16_t hz) override { inner_.Tone(hz); }
+  void Silence() override { inner_.Silence(); }
+  void Beep() override { inner_.Beep(); }
+
+  std::vector<Presented> presents;  // each change of frame
+  std::vector<Drawing> drawings;
+
+ private:
+  void DrawUntil(PlatformTime deadline, InputSink& input) {
+    while (schedule_.Pending() && schedule_.Due() <= deadline) {
+      inner_.WaitUntil(schedule_.Due(), input);
+      ASSERT_TRUE(schedule_.TakeDue(inner_.Now()));
+      drawings.push_back({inner_.Now(), presents.size() - 1});
+    }
+  }
+
+  MemoryPlatform& inner_;
+  RefreshSchedule schedule_;
+};
+
+class RefreshOverTheShow : public ::testing::Test {
+ protected:
+  static void SetUpTestSuite() {
+    MemoryPlatform memory;
+    // Keys 1.5 s into each wait, so the pause prompts blink for a while.
+    Autopilot autopilot({milliseconds(1500)}, {});
+    autopilot.Attach(memory);
+    display_ = new RefreshingDisplay(memory);
+    ASSERT_EQ(PlayShow(*display_, BlankDisplay()), 0);
+  }
+  static void TearDownTestSuite() { delete display_; }
+  static RefreshingDisplay* display_;
+};
+RefreshingDisplay* RefreshOverTheShow::display_ = nullptr;
+
+TEST_F(RefreshOverTheShow, DrawsOnlyAtRefreshesAndAtMostOnceEach) {
+  const auto& drawings = display_->drawings;
+  ASSERT_GT(drawings.size(), 1000u);
+  long long previous = -1;
+  for (const auto& drawing : drawings) {
+    const long long n = RefreshAtOrBefore(drawing.at);
+    EXPECT_EQ(RefreshTime(n), drawing.at) << "a drawing between two refreshes";
+    EXPECT_GT(n, previous) << "two drawings at one refresh, at " << drawing.at.count() << " us";
+    previous = n;
+  }
+}
+
+// The pause prompt changes colour every 10 ms; the display shows at most 70 of those changes a
+// second, and still shows it blinking.
+TEST_F(RefreshOverTheShow, APausePromptIsDrawnAtMost70TimesASecond) {
+  const auto& drawings = display_->drawings;
+  long long most = 0;
+  std::size_t first = 0;
+  for (std::size_t last = 0; last < drawings.size(); ++last) {
+    while (drawings[last].at - drawings[first].at >= milliseconds(1000)) ++first;
+    most = std::max(most, static_cast<long long>(last - first + 1));
+  }
+  EXPECT_LE(most, kRefreshHz);
+  EXPECT_GE(most, 30) << "the prompt no longer blinks on the display";
+}
+
+// Every frame that stands for a refresh period or more (a typed character waits 30 ms) is shown
+// within one refresh period of its present; shorter-lived ones (fade steps) may be skipped.
+TEST_F(RefreshOverTheShow, EveryFrameThatStandsForARefreshIsShownWithinOne) {
+  const auto& presents = display_->presents;
+  const auto& drawings = display_->drawings;
+  const PlatformTime period = RefreshTime(1);
+  std::size_t next_drawing = 0;
+  int long_lived = 0;
+  for (std::size_t i = 0; i + 1 < presents.size(); ++i) {
+    while (next_drawing < drawings.size() && drawings[next_drawing].present < i) ++next_drawing;
+    if (presents[i + 1].at - presents[i].at < period) continue;
+    ++long_lived;
+    ASSERT_LT(next_drawing, drawings.size());
+    EXPECT_EQ(drawings[next_drawing].present, i)
+        << "the frame presented at " << presents[i].at.count() << " us was never shown";
+    EXPECT_LE(drawings[next_drawing].at - presents[i].at, period)
+        << "the frame presented at " << presents[i].at.count() << " us was shown late";
+  }
+  EXPECT_GT(long_lived, 2000);  // the typed characters among them
+}
+
+TEST(RefreshSchedule, AWakeUpLateDrawsOnceAndQueuesNothing) {
+  RefreshSchedule schedule;
+  schedule.Changed(milliseconds(1));
+  EXPECT_EQ(schedule.Due(), RefreshTime(1));
+  // Woken 100 ms late: one drawing now, and the next change waits for the next refresh.
+  EXPECT_TRUE(schedule.TakeDue(milliseconds(101)));
+  EXPECT_FALSE(schedule.TakeDue(milliseconds(101)));
+  schedule.Changed(milliseconds(101));
+  EXPECT_EQ(schedule.Due(), RefreshTime(RefreshAtOrBefore(milliseconds(101)) + 1));
+  // A change exactly at a refresh not yet drawn is drawn at that refresh.
+  schedule.Reset();
+  schedule.Changed(RefreshTime(7));
+  EXPECT_EQ(schedule.Due(), RefreshTime(7));
+}
+
+TEST(StopEstimate, TakesTheMiddleOfTheSleepInWhichTheStopBegan) {
+  using Clock = std::chrono::steady_clock;
+  const Clock::time_point t0{};
+  struct Case {
+    const char* what;
+    milliseconds previous_wake, sleep_began, planned_wake, continued_at, stopped;
+  };
+  const Case cases[] = {
+      // Asleep from 1000 to 1050 ms; continued at 11025: stopped somewhere in 1000-1050.
+      {"in a whole slice", milliseconds(990), milliseconds(1000), milliseconds(1050),
+       milliseconds(11025), milliseconds(10000)},
+      // Continued before the planned wake: the stop lay between sleep and continue.
+      {"continued early", milliseconds(990), milliseconds(1000), milliseconds(1050),
+       milliseconds(1040), milliseconds(20)},
+      // The deadline had passed: a sleep of no length.
+      {"no sleep at all", milliseconds(990), milliseconds(1000), milliseconds(900),
+       milliseconds(3000), milliseconds(2000)},
+      // Continued before this sleep began: stopped at work after the previous wake-up.
+      {"stopped at work", milliseconds(990), milliseconds(5000), milliseconds(5050),
+       milliseconds(4990), milliseconds(4000)},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(TimeStopped(t0 + c.previous_wake, t0 + c.sleep_began, t0 + c.planned_wake,
+                          t0 + c.continued_at),
+              c.stopped)
+        << c.what;
+  }
+}
+
+}  // namespace
+}  // namespace ansicomic
