@@ -16,7 +16,8 @@ bool SameCells(const Frame& a, const Frame& b) {
 }
 
 bool SameRow(const Frame& a, const Frame& b, int row) {
-  return std::memcmp(&a.At(1, row), &b.At(1, row), kScreenColumns * sizeof(Cell)) == 0;
+  return std::memcmp(&a.At(1, row), &b.At(1, row),
+                     static_cast<std::size_t>(kScreenColumns) * sizeof(Cell)) == 0;
 }
 
 bool SameFrame(const Frame& a, const Frame& b) {
