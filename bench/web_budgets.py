@@ -158,17 +158,10 @@ def whole_show(server):
 
         browser_cpu(page, 'at the first pause prompt')
 
-        while page.state() != 'ended':
-            page.wait_until("window.ansicomic.screenRow(1).includes('pause') || "
-                            "window.ansicomic.waitingForKey || "
-                            "document.getElementById('screen').dataset.state === 'ended'", 90)
-            if page.state() == 'ended':
-                break
+        while not page.wait_for_key_wait_or_end():
             if page.js('window.ansicomic.waitingForKey'):
                 browser_cpu(page, 'at the final picture (a key wait without a prompt)')
-            page.press(' ')
-            page.wait_until("!window.ansicomic.screenRow(1).includes('pause') && "
-                            "!window.ansicomic.waitingForKey", 10)
+            page.press_past_key_wait()
         timing = page.js('window.ansicomic.timing')
         ideal = timing['delaySumMs'] + timing['keyWaitsMs']
         print(f'Whole show: {timing["lengthMs"] / 1000:.3f} s against {ideal / 1000:.3f} s '

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "temp_folder.h"
+#include "tool_run.h"
 
 namespace ansicomic::testing {
 namespace {
@@ -32,25 +33,6 @@ struct Case {
   std::string out_start;  // how standard output begins ("" for nothing at all)
 };
 
-std::string ReadFile(const std::string& path) {
-  std::ifstream file(path, std::ios::binary);
-  std::stringstream text;
-  text << file.rdbuf();
-  return text.str();
-}
-
-std::string Quoted(const std::string& text) {
-  std::string quoted = "'";
-  for (char ch : text) quoted += ch == '\'' ? std::string("'\\''") : std::string(1, ch);
-  return quoted + "'";
-}
-
-struct ToolRun {
-  int exit_code = -1;
-  std::string out;
-  std::string err;
-};
-
 ToolRun RunDump(const std::vector<std::string>& arguments, Input input, const std::string& bytes,
                 Output output) {
   TempFolder streams;
@@ -64,12 +46,7 @@ ToolRun RunDump(const std::vector<std::string>& arguments, Input input, const st
   }
   command += output == Output::kFullDisk ? " >/dev/full" : " >" + Quoted(streams / "out");
   command += " 2>" + Quoted(streams / "err");
-  const int status = std::system(command.c_str());
-  ToolRun run;
-  run.exit_code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-  run.out = ReadFile(streams / "out");
-  run.err = ReadFile(streams / "err");
-  return run;
+  return RunCaught(command, streams);
 }
 
 const std::string kFullDisk = "ansicomic-dump: writing standard output: No space left on device\n";

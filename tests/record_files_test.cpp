@@ -13,16 +13,10 @@
 #include "files/output_files.h"
 #include "files/write_all.h"
 #include "temp_folder.h"
+#include "tool_run.h"
 
 namespace ansicomic::testing {
 namespace {
-
-std::string ReadFile(const std::string& path) {
-  std::ifstream file(path, std::ios::binary);
-  std::stringstream text;
-  text << file.rdbuf();
-  return text.str();
-}
 
 void Make(const std::string& path, const std::string& bytes) {
   std::ofstream(path, std::ios::binary) << bytes;

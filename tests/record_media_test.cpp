@@ -13,6 +13,7 @@ extern "C" {
 #include <cmath>
 #include <cstring>
 #include <fstream>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -211,6 +212,26 @@ struct VideoFile {
   ~VideoFile() { avformat_close_input(&format); }
 };
 
+// Feeds `context` every packet of stream `index` of `file` and then the end of the stream,
+// handing each decoded frame to `take`.
+void DecodeStream(const VideoFile& file, int index, AVCodecContext* context,
+                  const std::function<void(const AVFrame&)>& take) {
+  AVPacket* packet = av_packet_alloc();
+  AVFrame* frame = av_frame_alloc();
+  auto drain = [&] {
+    while (avcodec_receive_frame(context, frame) == 0) take(*frame);
+  };
+  while (av_read_frame(file.format, packet) == 0) {
+    if (packet->stream_index == index) avcodec_send_packet(context, packet);
+    av_packet_unref(packet);
+    drain();
+  }
+  avcodec_send_packet(context, nullptr);
+  drain();
+  av_frame_free(&frame);
+  av_packet_free(&packet);
+}
+
 TEST(RecordedVideo, IsH264InYuv420pShownAt4To3LastingAsLongAsTheShowWithNoSound) {
   const Media& media = Recorded();
   ASSERT_EQ(media.error, "");
@@ -269,30 +290,17 @@ TEST(RecordedVideo, TheFrameAtTheFirstPauseMatchesThePictureAbove40DbLumaPsnr) {
   AVCodecContext* context = avcodec_alloc_context3(decoder);
   avcodec_parameters_to_context(context, stream->codecpar);
   ASSERT_EQ(avcodec_open2(context, decoder, nullptr), 0);
-  AVPacket* packet = av_packet_alloc();
-  AVFrame* frame = av_frame_alloc();
   std::vector<std::uint8_t> luma;  // of the latest frame at or before the pause
-  auto take = [&] {
-    while (avcodec_receive_frame(context, frame) == 0) {
-      const long long tick = av_rescale_q(frame->best_effort_timestamp, stream->time_base,
-                                          {1, static_cast<int>(kVideoTicksPerSecond)});
-      if (tick > at_tick) continue;
-      luma.resize(kPicturePixels);
-      for (int y = 0; y < kPictureHeight; ++y)
-        std::memcpy(luma.data() + static_cast<std::size_t>(y) * kPictureWidth,
-                    frame->data[0] + static_cast<std::ptrdiff_t>(y) * frame->linesize[0],
-                    kPictureWidth);
-    }
-  };
-  while (av_read_frame(file.format, packet) == 0) {
-    avcodec_send_packet(context, packet);
-    av_packet_unref(packet);
-    take();
-  }
-  avcodec_send_packet(context, nullptr);
-  take();
-  av_frame_free(&frame);
-  av_packet_free(&packet);
+  DecodeStream(file, 0, context, [&](const AVFrame& frame) {
+    const long long tick = av_rescale_q(frame.best_effort_timestamp, stream->time_base,
+                                        {1, static_cast<int>(kVideoTicksPerSecond)});
+    if (tick > at_tick) return;
+    luma.resize(kPicturePixels);
+    for (int y = 0; y < kPictureHeight; ++y)
+      std::memcpy(luma.data() + static_cast<std::size_t>(y) * kPictureWidth,
+                  frame.data[0] + static_cast<std::ptrdiff_t>(y) * frame.linesize[0],
+                  kPictureWidth);
+  });
   avcodec_free_context(&context);
 
   ASSERT_EQ(luma.size(), kPicturePixels);
@@ -347,23 +355,10 @@ std::vector<float> DecodeSound(const std::string& path, int& sample_rate) {
   avcodec_parameters_to_context(context, stream->codecpar);
   if (avcodec_open2(context, decoder, nullptr) != 0) return samples;
   sample_rate = context->sample_rate;
-  AVPacket* packet = av_packet_alloc();
-  AVFrame* frame = av_frame_alloc();
-  auto take = [&] {
-    while (avcodec_receive_frame(context, frame) == 0) {
-      const auto* data = reinterpret_cast<const float*>(frame->data[0]);
-      samples.insert(samples.end(), data, data + frame->nb_samples);
-    }
-  };
-  while (av_read_frame(file.format, packet) == 0) {
-    if (packet->stream_index == index) avcodec_send_packet(context, packet);
-    av_packet_unref(packet);
-    take();
-  }
-  avcodec_send_packet(context, nullptr);
-  take();
-  av_frame_free(&frame);
-  av_packet_free(&packet);
+  DecodeStream(file, index, context, [&](const AVFrame& frame) {
+    const auto* data = reinterpret_cast<const float*>(frame.data[0]);
+    samples.insert(samples.end(), data, data + frame.nb_samples);
+  });
   avcodec_free_context(&context);
   return samples;
 }

@@ -16,28 +16,10 @@
 #include "cast_reader.h"
 #include "record/recorder.h"
 #include "temp_folder.h"
+#include "tool_run.h"
 
 namespace ansicomic::testing {
 namespace {
-
-struct ToolRun {
-  int exit_code = -1;
-  std::string out;
-  std::string err;
-};
-
-std::string ReadFile(const std::string& path) {
-  std::ifstream file(path, std::ios::binary);
-  std::stringstream text;
-  text << file.rdbuf();
-  return text.str();
-}
-
-std::string Quoted(const std::string& text) {
-  std::string quoted = "'";
-  for (char ch : text) quoted += ch == '\'' ? std::string("'\\''") : std::string(1, ch);
-  return quoted + "'";
-}
 
 // Runs the tool with `arguments`, its output streams caught in files of their own folder;
 // `shell_prefix` runs in the shell first (e.g. a ulimit).
@@ -45,13 +27,7 @@ ToolRun RunTool(const std::vector<std::string>& arguments, const std::string& sh
   TempFolder streams;
   std::string command = shell_prefix + "exec " + Quoted(ANSICOMIC_RECORD_TOOL);
   for (const std::string& argument : arguments) command += " " + Quoted(argument);
-  command += " >" + Quoted(streams / "out") + " 2>" + Quoted(streams / "err");
-  const int status = std::system(command.c_str());
-  ToolRun run;
-  run.exit_code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-  run.out = ReadFile(streams / "out");
-  run.err = ReadFile(streams / "err");
-  return run;
+  return RunCaught(command + CaughtStreams(streams), streams);
 }
 
 std::vector<std::string> Entries(const std::string& folder) {

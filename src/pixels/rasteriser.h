@@ -20,6 +20,17 @@ inline constexpr std::size_t kPicturePixels = std::size_t{kPictureWidth} * kPict
 inline constexpr long long kCursorHalfPeriodUs = 8LL * 1000000 / 70;
 constexpr bool CursorPhaseOn(long long time_us) { return (time_us / kCursorHalfPeriodUs) % 2 == 0; }
 
+// Whether the picture of `frame` shows a cursor in the cursor's on phase: a visible shape with
+// scan lines inside the cell, at a position on the screen. Without one, a back end need not
+// redraw when the cursor's phase turns.
+constexpr bool HasCursor(const Frame& frame) {
+  const CursorShape shape = frame.cursor_shape;
+  return shape.Visible() && shape.FirstScanLine() <= shape.LastScanLine() &&
+         shape.FirstScanLine() < kCellHeight && frame.cursor_column >= 1 &&
+         frame.cursor_column <= kScreenColumns && frame.cursor_row >= 1 &&
+         frame.cursor_row <= kScreenRows;
+}
+
 // Draws `frame` into `pixels`, row by row from the top left, each pixel 0x00RRGGBB; does nothing
 // if `pixels` holds fewer than kPicturePixels. Blinking cells show their glyphs only while
 // `blink_phase_on`; a visible cursor shows only while `cursor_phase_on`.

@@ -13,6 +13,7 @@
 #include "apps/command_line.h"
 #include "tests/e2e/pty_session.h"
 #include "tests/temp_folder.h"
+#include "tests/tool_run.h"
 
 namespace ansicomic::testing {
 namespace {
@@ -38,51 +39,32 @@ const std::vector<Program>& Programs() {
   return programs;
 }
 
-struct ProgramRun {
-  int exit_code = -1;
-  std::string out;
-  std::string err;
-};
-
-std::string ReadFile(const std::string& path) {
-  std::ifstream file(path, std::ios::binary);
-  std::stringstream text;
-  text << file.rdbuf();
-  return text.str();
-}
-
 // Runs `path` with one argument, without a display, input from /dev/null.
-ProgramRun RunWith(const std::string& path, const std::string& argument) {
+ToolRun RunWith(const std::string& path, const std::string& argument) {
   TempFolder streams;
-  const std::string command = "env -u DISPLAY -u WAYLAND_DISPLAY '" + path + "' '" + argument +
-                              "' </dev/null >'" + (streams / "out") + "' 2>'" + (streams / "err") +
-                              "'";
-  const int status = std::system(command.c_str());
-  ProgramRun run;
-  run.exit_code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-  run.out = ReadFile(streams / "out");
-  run.err = ReadFile(streams / "err");
-  return run;
+  const std::string command = "env -u DISPLAY -u WAYLAND_DISPLAY " + Quoted(path) + " " +
+                              Quoted(argument) + " </dev/null" + CaughtStreams(streams);
+  return RunCaught(command, streams);
 }
 
 class ProgramCommandLine : public ::testing::TestWithParam<Program> {};
 
 TEST_P(ProgramCommandLine, VersionGivesTheNameAndTheProjectVersion) {
-  const ProgramRun run = RunWith(GetParam().path, "--version");
+  const ToolRun run = RunWith(GetParam().path, "--version");
   EXPECT_EQ(run.exit_code, 0);
   EXPECT_EQ(run.out, std::string(GetParam().name) + " " ANSICOMIC_PROJECT_VERSION "\n");
   EXPECT_EQ(run.err, "");
 }
 
 TEST_P(ProgramCommandLine, HelpStartsWithTheUsageLine) {
-  const ProgramRun run = RunWith(GetParam().path, "--help");
+  const ToolRun run = RunWith(GetParam().path, "--help");
   EXPECT_EQ(run.exit_code, 0);
   EXPECT_EQ(run.out.find("usage: " + std::string(GetParam().name) + " "), 0u) << run.out;
   EXPECT_EQ(run.err, "");
 }
 
 TEST_P(ProgramCommandLine, AnUnknownOptionGivesTheUsageLineAndExitCode2) {
-  const ProgramRun run = RunWith(GetParam().path, "--no-such-option");
+  const ToolRun run = RunWith(GetParam().path, "--no-such-option");
   EXPECT_EQ(run.exit_code, 2);
   EXPECT_EQ(run.out, "");
   EXPECT_EQ(run.err.find("usage: " + std::string(GetParam().name) + " "), 0u) << run.err;

@@ -166,6 +166,14 @@ class ShowPage:
     def wait_for_pause_to_end(self, timeout_s=10):
         return self.wait_until("!window.ansicomic.screenRow(1).includes('pause')", timeout_s)
 
+    def wait_for_key_wait_or_end(self, timeout_s=90):
+        """Waits until the show wants a key (a pause prompt, or a key wait without one) or has
+        ended; returns whether it ended."""
+        self.wait_until("window.ansicomic.screenRow(1).includes('pause') || "
+                        "window.ansicomic.waitingForKey || "
+                        "document.getElementById('screen').dataset.state === 'ended'", timeout_s)
+        return self.state() == 'ended'
+
     def canvas_rgb(self, top_row=1):
         """The canvas from screen row `top_row` down: bytes R, G, B per pixel."""
         encoded = self.driver.execute_async_script(_CANVAS_SCRIPT, (top_row - 1) * CELL_HEIGHT)
@@ -189,6 +197,12 @@ class ShowPage:
 
     def press(self, keys=' '):
         ActionChains(self.driver).send_keys(keys).perform()
+
+    def press_past_key_wait(self, timeout_s=10):
+        """Presses the space bar where the show wants a key and waits until it goes on."""
+        self.press(' ')
+        self.wait_until("!window.ansicomic.screenRow(1).includes('pause') && "
+                        "!window.ansicomic.waitingForKey", timeout_s)
 
     def press_ctrl(self, letter):
         ActionChains(self.driver).key_down(Keys.CONTROL).send_keys(letter).key_up(

@@ -101,15 +101,8 @@ class WholeShowTest(unittest.TestCase):
 
     def test_6_plays_to_the_end_with_keys(self):
         page = self.page
-        while page.state() != 'ended':
-            page.wait_until("window.ansicomic.screenRow(1).includes('pause') || "
-                            "window.ansicomic.waitingForKey || "
-                            "document.getElementById('screen').dataset.state === 'ended'", 90)
-            if page.state() == 'ended':
-                break
-            page.press(' ')
-            page.wait_until("!window.ansicomic.screenRow(1).includes('pause') && "
-                            "!window.ansicomic.waitingForKey", 10)
+        while not page.wait_for_key_wait_or_end():
+            page.press_past_key_wait()
         self.assertEqual(page.canvas.get_attribute('data-exit-code'), '0')
         self.assertTrue(page.js("!document.getElementById('again').hidden"),
                         'the page does not offer to play again')

@@ -30,14 +30,6 @@ bool HasBlinkingCell(const Frame& frame) {
                      [](Cell cell) { return (cell.attr & 0x80) != 0; });
 }
 
-bool HasCursor(const Frame& frame) {
-  const CursorShape shape = frame.cursor_shape;
-  return shape.Visible() && shape.FirstScanLine() <= shape.LastScanLine() &&
-         shape.FirstScanLine() < kCellHeight && frame.cursor_column >= 1 &&
-         frame.cursor_column <= kScreenColumns && frame.cursor_row >= 1 &&
-         frame.cursor_row <= kScreenRows;
-}
-
 long long NextMultiple(long long now_us, long long period_us) {
   return (now_us / period_us + 1) * period_us;
 }

@@ -66,14 +66,6 @@ SDL_Rect DefaultWindowSize() {
   return size;
 }
 
-bool HasCursor(const Frame& frame) {
-  const CursorShape shape = frame.cursor_shape;
-  return shape.Visible() && shape.FirstScanLine() <= shape.LastScanLine() &&
-         shape.FirstScanLine() < kCellHeight && frame.cursor_column >= 1 &&
-         frame.cursor_column <= kScreenColumns && frame.cursor_row >= 1 &&
-         frame.cursor_row <= kScreenRows;
-}
-
 PlatformTime NextFlip(PlatformTime now, long long half_period_us) {
   return PlatformTime(NextPhaseStartUs(now.count(), half_period_us));
 }
