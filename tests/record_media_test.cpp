@@ -243,6 +243,7 @@ TEST(RecordedVideo, IsH264InYuv420pShownAt4To3LastingAsLongAsTheShowWithNoSound)
   EXPECT_EQ(codec->codec_type, AVMEDIA_TYPE_VIDEO);
   EXPECT_EQ(codec->codec_id, AV_CODEC_ID_H264);
   EXPECT_EQ(codec->format, AV_PIX_FMT_YUV420P);
+  EXPECT_EQ(codec->profile, FF_PROFILE_H264_MAIN);  // plays on every browser and phone
   EXPECT_EQ(codec->width, kPictureWidth);
   EXPECT_EQ(codec->height, kPictureHeight);
   const AVRational aspect = av_mul_q(codec->sample_aspect_ratio, {codec->width, codec->height});

@@ -84,7 +84,7 @@ void VideoSink::Open(bool with_sound, const std::string& encoder) {
     encoder_->flags |= AV_CODEC_FLAG_GLOBAL_HEADER;
   av_opt_set(encoder_->priv_data, "preset", "veryfast", 0);
   av_opt_set(encoder_->priv_data, "tune", "animation", 0);
-  av_opt_set(encoder_->priv_data, "profile", "high", 0);
+  av_opt_set(encoder_->priv_data, "profile", "main", 0);
   av_opt_set(encoder_->priv_data, "crf", "20", 0);
   encoder_->level = 31;
   if (!Check(avcodec_open2(encoder_, codec, nullptr), "starting the H.264 encoder")) return;

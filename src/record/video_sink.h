@@ -1,4 +1,4 @@
-// The show as an MP4 video through FFmpeg's libraries: H.264 (libx264) in yuv420p, High profile
+// The show as an MP4 video through FFmpeg's libraries: H.264 (libx264) in yuv420p, Main profile
 // at level 3.1, which every browser and phone plays, with the index at the front (faststart) so
 // that it starts playing before it has all arrived.
 //
