@@ -8,6 +8,7 @@
 #include <cstdlib>
 #include <fstream>
 #include <functional>
+#include <iterator>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -134,15 +135,39 @@ void WriteContent(const TempFolder& folder) {
   }
 }
 
-// The files read from a folder, with one missing.
+// The files read from a folder, with one missing and one a folder, each with the reason.
 TEST(ContentRules, ReadAFolderOfFilesAndReportOneThatIsMissing) {
   TempFolder folder;
   WriteContent(folder);
   EXPECT_EQ(Report(CheckContent(ReadContentFolder(folder.Path()))), "");
 
   std::filesystem::remove(folder / "notes-picture.ans");
+  EXPECT_EQ(
+      Report(CheckContent(ReadContentFolder(folder.Path()))),
+      folder / "notes-picture.ans" + ":1:1: cannot read the file: No such file or directory\n");
+
+  std::filesystem::remove(folder / "final-page.ans");
+  std::filesystem::create_directory(folder / "final-page.ans");
   EXPECT_EQ(Report(CheckContent(ReadContentFolder(folder.Path()))),
-            folder / "notes-picture.ans" + ":1:1: cannot read the file\n");
+            folder / "final-page.ans" + ":1:1: cannot read the file: Is a directory\n" +
+                folder / "notes-picture.ans" +
+                ":1:1: cannot read the file: No such file or directory\n");
+}
+
+// A file saved with DOS line ends is one problem, not a stray byte and a length on every line.
+TEST(ContentRules, ReportDosLineEndsOnceForTheFile) {
+  TempFolder folder;
+  WriteContent(folder);
+  std::ifstream in(folder / "title-card-1.ans", std::ios::binary);
+  std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  in.close();
+  std::string dos;
+  for (char ch : bytes) dos += ch == '\n' ? std::string("\r\n") : std::string(1, ch);
+  std::ofstream(folder / "title-card-1.ans", std::ios::binary) << dos;
+  EXPECT_EQ(Report(CheckContent(ReadContentFolder(folder.Path()))),
+            folder / "title-card-1.ans" +
+                ":1:1: every line ends in CR LF, as DOS and Windows write them: save the file "
+                "with LF line ends\n");
 }
 
 struct DumpRun {

@@ -98,6 +98,13 @@ const Case kCases[] = {
     {"PageOntoAFullDisk", {"--page", "logo-page"}, Input::kBytes, "", Output::kFullDisk, 1,
      kFullDisk, ""},
     {"ShowOntoAFullDisk", {"--show"}, Input::kBytes, "", Output::kFullDisk, 1, kFullDisk, ""},
+    {"CheckAFolderThatIsNotThere", {"--check", "/nonexistent/content"}, Input::kBytes, "",
+     Output::kFile, 1,
+     "ansicomic-dump: reading folder '/nonexistent/content': No such file or directory\n", ""},
+    {"CheckAnEmptyFolderName", {"--check", ""}, Input::kBytes, "", Output::kFile, 1,
+     "ansicomic-dump: reading folder '': No such file or directory\n", ""},
+    {"CheckAFileAsTheFolder", {"--check", ANSICOMIC_DUMP_TOOL}, Input::kBytes, "", Output::kFile,
+     1, "ansicomic-dump: reading folder '", ""},
     {"CheckOntoAFullDisk", {"--check", ANSICOMIC_CONTENT_DIR}, Input::kBytes, "", Output::kFullDisk,
      1, kFullDisk, ""},
 };

@@ -624,14 +624,14 @@ TEST_F(RendererTest, PaletteModeSendsOnlyTheEntriesShownThatChanged) {
        [](Frame& f) {
          f.dac[DacIndexForColour(14)] = DacEntry{62, 62, 20};
        },
-       "\x1b]4;11;rgb:fb/fb/51\x1b\\"},
+       "\x1b[?2026h\x1b]4;11;rgb:fb/fb/51\x1b\\\x1b[?2026l"},
       {"the same again", [](Frame&) {}, ""},
       {"the blue and the yellow",
        [](Frame& f) {
          f.dac[DacIndexForColour(1)] = DacEntry{0, 0, 41};
          f.dac[DacIndexForColour(14)] = DacEntry{61, 61, 20};
        },
-       "\x1b]4;4;rgb:00/00/a6;11;rgb:f7/f7/51\x1b\\"},
+       "\x1b[?2026h\x1b]4;4;rgb:00/00/a6;11;rgb:f7/f7/51\x1b\\\x1b[?2026l"},
   };
   for (const Step& step : steps) {
     step.change(frame);

@@ -5,6 +5,7 @@
 //   ansicomic-dump --page NAME [--page NAME ...]   draw built-in pages as the show does
 //   ansicomic-dump --show                    run the whole show under a virtual clock
 //   ansicomic-dump --check DIR               check the content files in DIR against their rules
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <array>
@@ -170,7 +171,12 @@ int DumpShow() {
 }
 
 // Prints every broken rule of the content files in `folder` as file:line:column: message.
+// A folder that is not there, or is no folder, gets one line rather than one per file.
 int CheckFolder(const std::string& folder) {
+  const std::string step = "reading folder '" + folder + "'";
+  struct stat status {};
+  if (::stat(folder.c_str(), &status) != 0) return Fail(step.c_str(), errno);
+  if (!S_ISDIR(status.st_mode)) return Fail(step.c_str(), ENOTDIR);
   const std::vector<ContentProblem> problems = CheckContent(ReadContentFolder(folder));
   for (const ContentProblem& problem : problems)
     std::printf("%s\n", FormatProblem(problem).c_str());

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # A real terminal emulator in palette mode: ansicomic --colours=palette in xterm on a virtual X
 # server, stopped (SIGSTOP) again and again during its first fades and photographed each time.
-# Every photograph must show the colours of one fade level of the VGA palette (all entries
+# A photograph of the logo's hold, taken without stopping, must show it at full colour. Every
+# other photograph must show the colours of one fade level of the VGA palette (all entries
 # dimmed alike, as the DAC does it), and at least one must be taken in the middle of a fade:
 # xterm repaints the cells already drawn when their palette entry changes.
 #   tests/e2e/xterm_palette_test.sh ANSICOMIC
@@ -22,7 +23,10 @@ xterm -fn fixed -geometry 80x25+0+0 -bw 0 -b 0 -bg black -fg white +sb \
 xterm_pid=\$!
 for _ in \$(seq 50); do [ -s "$work/pid" ] && break; sleep 0.1; done
 show=\$(cat "$work/pid")
-sleep 1.5
+# The logo's hold, photographed without stopping the show: a resume redraws every cell, which
+# would hide a terminal that takes the fade's palette entries without repainting.
+sleep 4
+import -window root "$work/hold.png"
 for n in \$(seq 30); do
   kill -STOP "\$show"
   sleep 0.05
@@ -62,6 +66,14 @@ levels_of() {
         print ""
       }'
 }
+
+hold=$(levels_of "$work/hold.png")
+echo "hold.png: levels $hold"
+case " $hold " in
+  *black*) echo "FAIL: the logo's hold shows black: the fade-in never reached the screen"; exit 1 ;;
+  *" 100 "*) ;;
+  *) echo "FAIL: the logo's hold is not at full colour (levels $hold)"; exit 1 ;;
+esac
 
 shots=0
 mid_fade=0

@@ -55,9 +55,15 @@ void TerminalRenderer::Render(const Frame& frame, const RenderOptions& options, 
   const bool cells_to_send =
       repaint || changed > 0 || CursorNeedsSending(cursor_visible, cursor_row, cursor_column);
   if (!cells_to_send) {
-    // A fade step in palette mode: palette entries alone, in one sequence, which the terminal
-    // takes as a whole, so it needs no synchronized update around it.
-    if (palette_changed) SendPalette(frame, entries_used, out);
+    // A fade step in palette mode: palette entries alone, in one sequence. An OSC 4 still goes
+    // inside a synchronized update: xterm takes the entries at once but repaints the cells
+    // drawn in them only when another sequence follows, so a fade sent as entries and nothing
+    // else would stay black on its screen until the next page is drawn.
+    if (!palette_changed) return;
+    const bool osc4 = palette_dialect_ == PaletteDialect::kOsc4;
+    if (osc4) out.Append(kSynchronizedBegin);
+    SendPalette(frame, entries_used, out);
+    if (osc4) out.Append(kSynchronizedEnd);
     return;
   }
 

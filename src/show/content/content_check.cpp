@@ -2,8 +2,9 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cerrno>
 #include <cstdio>
-#include <fstream>
+#include <cstring>
 #include <iterator>
 #include <map>
 #include <memory>
@@ -170,6 +171,18 @@ const LineRule kLineRules[] = {
     {kTally, 12},        {kTally, 12},        {kTally, 12},
 };
 
+// A file saved with DOS line ends: every line but the empty last one ends in CR. Reported once
+// rather than as a stray 0Dh and a wrong length on every line.
+bool EndsEveryLineInCarriageReturn(const std::vector<std::string>& lines) {
+  bool any = false;
+  for (const std::string& line : lines) {
+    if (line.empty()) continue;
+    if (line.back() != '\r') return false;
+    any = true;
+  }
+  return any;
+}
+
 class Checker {
  public:
   explicit Checker(const std::vector<ContentText>& files) {
@@ -182,7 +195,16 @@ class Checker {
         continue;
       }
       if (!found->readable) {
-        Report(*found, 1, 1, "cannot read the file");
+        Report(*found, 1, 1,
+               found->read_error != 0
+                   ? "cannot read the file: " + std::string(std::strerror(found->read_error))
+                   : "cannot read the file");
+        continue;
+      }
+      if (EndsEveryLineInCarriageReturn(found->lines)) {
+        Report(*found, 1, 1,
+               "every line ends in CR LF, as DOS and Windows write them: save the file with LF "
+               "line ends");
         continue;
       }
       if (found->lines.size() != entry.lines.size()) {
@@ -786,19 +808,36 @@ std::vector<ContentText> EmbeddedContent() {
   return files;
 }
 
+namespace {
+
+// The whole of `path`, or false with errno's reason. Through stdio rather than a file stream:
+// a stream throws when a read fails (a folder where the file should be), and keeps no reason.
+bool ReadWhole(const std::string& path, std::string& bytes, int& error) {
+  std::FILE* file = std::fopen(path.c_str(), "rb");
+  if (file == nullptr) {
+    error = errno;
+    return false;
+  }
+  char block[16 * 1024];
+  std::size_t got = 0;
+  errno = 0;
+  while ((got = std::fread(block, 1, sizeof block, file)) > 0) bytes.append(block, got);
+  error = std::ferror(file) != 0 ? (errno != 0 ? errno : EIO) : 0;
+  std::fclose(file);
+  return error == 0;
+}
+
+}  // namespace
+
 std::vector<ContentText> ReadContentFolder(const std::string& folder) {
   std::vector<ContentText> files;
   for (const ContentFile& entry : ContentFiles()) {
     ContentText text{&entry, folder + "/" + std::string(entry.file_name), {}, true};
-    std::ifstream in(text.path, std::ios::binary);
-    if (in.is_open()) {
-      const std::string bytes((std::istreambuf_iterator<char>(in)),
-                              std::istreambuf_iterator<char>());
+    std::string bytes;
+    if (ReadWhole(text.path, bytes, text.read_error))
       text.lines = SplitLines(bytes);
-      text.readable = !in.bad();
-    } else {
+    else
       text.readable = false;
-    }
     files.push_back(std::move(text));
   }
   return files;

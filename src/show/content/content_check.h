@@ -29,6 +29,7 @@ struct ContentText {
   std::string path;
   std::vector<std::string> lines;
   bool readable = true;  // false: the file could not be read
+  int read_error = 0;    // then the system's reason (errno), where there is one
 };
 
 // The embedded files (each path is the bare file name).
