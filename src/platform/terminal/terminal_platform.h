@@ -62,9 +62,7 @@ class TerminalPlatform final : public Platform {
   void Draw();         // now
   // The show's clock, having first taken in a continue that came since it was last read.
   PlatformTime Elapsed();
-  Clock::time_point ClockTimeOf(PlatformTime time) const {
-    return start_ + stops_.Total() + time;
-  }
+  Clock::time_point ClockTimeOf(PlatformTime time) const { return start_ + stops_.Total() + time; }
 
   int input_fd_;
   int output_fd_;
