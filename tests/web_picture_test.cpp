@@ -136,6 +136,32 @@ TEST(WebPictureTest, RedrawsOnlyTheCellsThatChanged) {
   EXPECT_EQ(picture.ChangedArea(2000), CellArea{});
 }
 
+// The page takes back a drawing asked for when the picture goes back to what the canvas shows,
+// as the pause prompt's colour does between some display frames; changes far apart, with
+// unchanged rows between them, are all found.
+TEST(WebPictureTest, APictureBackToWhatTheCanvasShowsNeedsNoDrawing) {
+  WebPicture picture;
+  Frame frame = QuietFrame();
+  picture.Present(frame);
+  ASSERT_TRUE(picture.Draw(0));
+
+  Frame flipped = frame;
+  flipped.At(37, 1).attr = 0x0D;
+  EXPECT_TRUE(picture.Present(flipped));
+  EXPECT_TRUE(picture.NeedsDrawing(10'000));
+  EXPECT_TRUE(picture.Present(frame));
+  EXPECT_FALSE(picture.NeedsDrawing(20'000)) << "back to the picture on the canvas";
+  EXPECT_FALSE(picture.Draw(20'000));
+
+  Frame far_apart = frame;
+  far_apart.At(70, 3) = Cell{'x', 0x07};
+  far_apart.At(5, 25) = Cell{'y', 0x07};
+  picture.Present(far_apart);
+  EXPECT_EQ(picture.ChangedArea(30'000), (CellArea{5, 3, 70, 25}));
+  ASSERT_TRUE(picture.Draw(30'000));
+  EXPECT_EQ(PixelsDifferingFromRasteriser(picture, far_apart, 30'000), 0);
+}
+
 // Partial drawings, one after another, always add up to the rasteriser's whole picture.
 TEST(WebPictureTest, PartialDrawingsMakeTheWholePicture) {
   struct Step {

@@ -14,16 +14,18 @@ packages=(
   libclang-rt-14-dev
   clang-format-14 clang-tidy-14
   emscripten nodejs chromium chromium-driver python3-selenium
+  scdoc man-db desktop-file-utils appstream
+  dpkg-dev file lintian
 )
 if [ "${1:-}" = "--play" ]; then
-  packages=(cmake ninja-build g++ pkg-config libncurses-dev)
+  packages=(cmake ninja-build g++ pkg-config libncurses-dev scdoc)
 elif [ "${1:-}" = "--play-window" ]; then
   packages=(cmake ninja-build g++ pkg-config libncurses-dev libsdl2-dev libx11-dev zlib1g-dev
-            libpng-dev console-data)
+            libpng-dev console-data scdoc)
 elif [ "${1:-}" = "--web" ]; then
   # A native build of the build's own tools, then the WebAssembly build; python3 serves the site.
   packages=(cmake ninja-build g++ pkg-config libncurses-dev zlib1g-dev console-data emscripten
-            nodejs python3)
+            nodejs python3 scdoc)
 fi
 
 missing=()

@@ -1,46 +1,27 @@
-// ansicomic: plays the comic full-screen in the terminal. Takes --colours; other arguments are
-// ignored.
-#include <cstdio>
+// ansicomic: plays the comic full-screen in the terminal. The show itself takes no arguments;
+// the options only choose how the terminal shows it.
 #include <optional>
 #include <string_view>
+#include <vector>
 
+#include "apps/command_line.h"
 #include "platform/terminal/terminal_app.h"
 #include "show/script.h"
 
-namespace {
-
-constexpr std::string_view kColoursUsage = "usage: ansicomic [--colours=auto|palette|24bit|256]";
-
-// The --colours=WHICH (or --colours WHICH) option; the last one counts. Nothing when its value
-// is missing or unknown.
-std::optional<ansicomic::ColourChoice> ColoursOption(int argc, char** argv) {
-  constexpr std::string_view kOption = "--colours";
-  ansicomic::ColourChoice choice = ansicomic::ColourChoice::kAuto;
-  for (int i = 1; i < argc; ++i) {
-    const std::string_view argument = argv[i];
-    std::string_view value;
-    if (argument == kOption) {
-      if (i + 1 >= argc) return std::nullopt;
-      value = argv[++i];
-    } else if (argument.substr(0, kOption.size() + 1) == "--colours=") {
-      value = argument.substr(kOption.size() + 1);
-    } else {
-      continue;
-    }
-    const std::optional<ansicomic::ColourChoice> parsed = ansicomic::ParseColourChoice(value);
-    if (!parsed) return std::nullopt;
-    choice = *parsed;
-  }
-  return choice;
-}
-
-}  // namespace
-
 int main(int argc, char** argv) {
-  const std::optional<ansicomic::ColourChoice> colours = ColoursOption(argc, argv);
-  if (!colours) {
-    std::fprintf(stderr, "%.*s\n", static_cast<int>(kColoursUsage.size()), kColoursUsage.data());
-    return 2;
-  }
-  return ansicomic::RunInTerminal(ansicomic::PlayShow, *colours);
+  using namespace ansicomic;
+  const ProgramInfo program{"ansicomic", "Plays the comic story full-screen in this terminal."};
+  // The terminal display's options, each with what it sets, go in this table.
+  ColourChoice colours = ColourChoice::kAuto;
+  const std::vector<CommandLineOption> options = {
+      {"--colours", "auto|palette|24bit|256", "how to ask the terminal for colours (default auto)",
+       [&colours](std::string_view value) {
+         const std::optional<ColourChoice> parsed = ParseColourChoice(value);
+         if (parsed) colours = *parsed;
+         return parsed.has_value();
+       }},
+  };
+  if (const auto exit_code = Answer(ReadCommandLine(program, options, argc, argv)))
+    return *exit_code;
+  return RunInTerminal(PlayShow, colours);
 }

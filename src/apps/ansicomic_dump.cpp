@@ -19,6 +19,7 @@
 #include <vector>
 
 #include "ansi/ansi.h"
+#include "apps/command_line.h"
 #include "console/console.h"
 #include "platform/memory/memory_platform.h"
 #include "show/autopilot.h"
@@ -188,6 +189,8 @@ int CheckFolder(const std::string& folder) {
 }  // namespace
 
 int main(int argc, char** argv) {
+  if (const auto verdict = ReadHelpOrVersion({"ansicomic-dump", ""}, kUsage, argc, argv))
+    return *Answer(*verdict);
   int x = 1, y = 1;
   bool show = false;
   std::vector<std::string_view> pages;

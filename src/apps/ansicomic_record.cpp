@@ -21,6 +21,7 @@
 #include <string_view>
 #include <vector>
 
+#include "apps/command_line.h"
 #include "files/output_files.h"
 #include "record/cast_sink.h"
 #include "record/gif_sink.h"
@@ -123,6 +124,8 @@ ShowRun DryRun(const RecordOptions& options) { return RecordShow(options, {}); }
 }  // namespace
 
 int main(int argc, char** argv) {
+  if (const auto verdict = ReadHelpOrVersion({"ansicomic-record", ""}, kUsage, argc, argv))
+    return *Answer(*verdict);
   const std::optional<Arguments> arguments = ParseArguments(argc, argv);
   if (!arguments) return Usage();
 

@@ -1,4 +1,5 @@
-// ansicomic-window: the show in a window of its own, drawn with a PC font. Takes no arguments.
+// ansicomic-window: the show in a window of its own, drawn with a PC font. The show takes no
+// arguments; the command line has only --help and --version.
 //
 // Test and documentation hook: ANSICOMIC_WINDOW_SCREENSHOT=FILE.png writes the window's picture
 // as a PNG once, ANSICOMIC_WINDOW_SCREENSHOT_AT_MS milliseconds after start or later (default
@@ -9,7 +10,9 @@
 #include <cstdlib>
 #include <string>
 #include <string_view>
+#include <vector>
 
+#include "apps/command_line.h"
 #include "platform/window/screenshot_platform.h"
 #include "platform/window/window_platform.h"
 #include "show/script.h"
@@ -38,8 +41,13 @@ std::string OneLine(std::string text) {
 
 }  // namespace
 
-int main() {
+int main(int argc, char** argv) {
   using namespace ansicomic;
+  const ProgramInfo program{"ansicomic-window",
+                            "Plays the comic story in a window of its own, drawn with a PC font."};
+  const std::vector<CommandLineOption> command_line_options;
+  if (const auto exit_code = Answer(ReadCommandLine(program, command_line_options, argc, argv)))
+    return *exit_code;
   ScreenshotOptions screenshot;
   if (const char* path = std::getenv("ANSICOMIC_WINDOW_SCREENSHOT")) screenshot.path = path;
   for (const char* bad :

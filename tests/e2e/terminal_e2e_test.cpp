@@ -399,7 +399,8 @@ TEST(TerminalKinds, AnUnknownColoursValueGetsTheUsageAndExitCode2) {
   ASSERT_TRUE(WaitForEnd(session));
   EXPECT_EQ(session.ExitCode(), 2);
   EXPECT_EQ(session.Output().find("\x1b"), std::string::npos) << "the terminal was touched";
-  EXPECT_EQ(session.PipedOutput(), "usage: ansicomic [--colours=auto|palette|24bit|256]\n");
+  EXPECT_EQ(session.PipedOutput(),
+            "usage: ansicomic [--colours=auto|palette|24bit|256] [--help] [--version]\n");
 }
 
 // Palette mode gives the terminal its palette back (OSC 104) on every way out.

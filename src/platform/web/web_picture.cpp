@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <bit>
+#include <cstring>
 
 #include "video/colour.h"
 
@@ -9,8 +10,18 @@ namespace ansicomic {
 
 namespace {
 
+bool SameCells(const Frame& a, const Frame& b) {
+  static_assert(sizeof(Cell) == 2, "cells compare as bytes");
+  return std::memcmp(a.cells.data(), b.cells.data(), sizeof a.cells) == 0;
+}
+
+bool SameRow(const Frame& a, const Frame& b, int row) {
+  return std::memcmp(&a.At(1, row), &b.At(1, row),
+                     static_cast<std::size_t>(kScreenColumns) * sizeof(Cell)) == 0;
+}
+
 bool SameFrame(const Frame& a, const Frame& b) {
-  return a.cells == b.cells && a.dac == b.dac && a.cursor_shape == b.cursor_shape &&
+  return SameCells(a, b) && a.dac == b.dac && a.cursor_shape == b.cursor_shape &&
          a.cursor_column == b.cursor_column && a.cursor_row == b.cursor_row;
 }
 
@@ -79,15 +90,19 @@ bool WebPicture::Present(const Frame& frame) {
 std::optional<CellArea> WebPicture::ChangedArea(long long now_us) const {
   if (!have_frame_) return std::nullopt;
   if (!have_drawn_ || frame_.dac != drawn_.dac) return CellArea{};
-  const bool blink_flipped = BlinkPhaseOn(now_us) != drawn_blink_on_;
+  const bool blink_flipped = blinks_ && BlinkPhaseOn(now_us) != drawn_blink_on_;
   CellArea area;
   bool empty = true;
-  for (int row = 1; row <= kScreenRows; ++row)
+  for (int row = 1; row <= kScreenRows; ++row) {
+    // The page asks this at every wake of the show, a hundred times a second at a pause prompt:
+    // rows that are unchanged are skipped whole.
+    if (!blink_flipped && SameRow(frame_, drawn_, row)) continue;
     for (int column = 1; column <= kScreenColumns; ++column) {
       const Cell cell = frame_.At(column, row);
       if (cell != drawn_.At(column, row) || (blink_flipped && (cell.attr & 0x80) != 0))
         TakeIn(area, empty, column, row);
     }
+  }
   const bool cursor_was = CursorShows(drawn_, drawn_cursor_on_);
   const bool cursor_is = CursorShows(frame_, CursorPhaseOn(now_us));
   const bool cursor_same =

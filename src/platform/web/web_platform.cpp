@@ -13,7 +13,7 @@ namespace {
 // clang-format off
 EM_JS(double, PageClockMs, (), { return Module.ansicomic.showClock(); });
 EM_ASYNC_JS(void, PageSleep, (double ms), { await Module.ansicomic.sleep(ms); });
-EM_JS(void, PageRequestDrawing, (), { Module.ansicomic.requestDrawing(); });
+EM_JS(void, PageRequestDrawing, (int needed), { Module.ansicomic.requestDrawing(needed !== 0); });
 EM_JS(void, PageTone, (int freq_hz), { Module.ansicomic.tone(freq_hz); });
 EM_JS(void, PageBeep, (), { Module.ansicomic.beep(); });
 EM_JS(void, PageWaitingForKey, (int waiting), { Module.ansicomic.waitingForKey = waiting != 0; });
@@ -73,8 +73,9 @@ WebPlatform::WebPlatform() { g_show_start = PageClock(); }
 
 PlatformTime WebPlatform::Now() { return ShowTime(); }
 
+// Also takes back a drawing asked for earlier when the picture is again what the canvas shows.
 void WebPlatform::AskForDrawing() {
-  if (PagePicture().NeedsDrawing(Now().count())) PageRequestDrawing();
+  PageRequestDrawing(PagePicture().NeedsDrawing(Now().count()) ? 1 : 0);
 }
 
 void WebPlatform::Present(const Frame& frame) {

@@ -85,10 +85,20 @@ var Module = (function () {
     page.drawings += 1;
     if (page.firstFrameMs === null) page.firstFrameMs = performance.now();
   }
-  page.requestDrawing = function () {
+  // Asks for a drawing at the next animation frame, or with `needed` false takes back one asked
+  // for earlier: the picture has gone back to what the canvas shows (the pause prompt changes
+  // colour twice between some frames), and a frame asked for but not needed costs the browser
+  // nearly as much as a drawn one.
+  let frameRequest = 0;
+  page.requestDrawing = function (needed = true) {
+    if (!needed) {
+      if (drawingAsked) cancelAnimationFrame(frameRequest);
+      drawingAsked = false;
+      return;
+    }
     if (drawingAsked) return;
     drawingAsked = true;
-    requestAnimationFrame(draw);
+    frameRequest = requestAnimationFrame(draw);
   };
 
   page.screenRow = function (row) {
