@@ -1,9 +1,10 @@
 // The display's 70 Hz refresh as the real back ends use it, run over the whole show on the
 // memory back end's virtual clock; and the estimate of a stop's length that the show's clock
-// leaves out.
+// leaves out, and its running total.
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <optional>
 #include <vector>
 
 #include "platform/memory/memory_platform.h"
@@ -174,6 +175,61 @@ TEST(StopEstimate, TakesTheMiddleOfTheSleepInWhichTheStopBegan) {
                           t0 + c.continued_at),
               c.stopped)
         << c.what;
+  }
+}
+
+// The running total over a run of wakes and clock readings, with the continue that each reading
+// took in (if one had come). The reading at work after a stop outside any sleep must take the
+// whole stop in at once: the console reads the clock there, and a stop taken in only at the next
+// sleep would show first as time gone by and then be left out again.
+TEST(StopAccount, TakesEachStopInOnceWhereverItLanded) {
+  using Clock = std::chrono::steady_clock;
+  using Ms = milliseconds;
+  const Clock::time_point t0{};
+  struct Reading {
+    bool after_sleep;  // Woke after a sleep from sleep_began to planned_wake, else Working
+    Ms sleep_began, planned_wake, now;
+    std::optional<Ms> continued_at;
+  };
+  struct Case {
+    const char* what;
+    std::vector<Reading> readings;
+    Ms stopped;
+  };
+  const Case cases[] = {
+      {"stopped in a sleep from 1000 to 1050, continued at 4025",
+       {{true, Ms(1000), Ms(1050), Ms(4026), Ms(4025)}},
+       Ms(3000)},
+      {"stopped at work after a reading at 1000; read again after the continue at 4000",
+       {{false, {}, {}, Ms(1000), {}}, {false, {}, {}, Ms(4001), Ms(4000)}},
+       Ms(3000)},
+      {"the same stop seen again at the next wake is not taken a second time",
+       {{false, {}, {}, Ms(1000), {}},
+        {false, {}, {}, Ms(4001), Ms(4000)},
+        {true, Ms(4002), Ms(4052), Ms(4052), {}}},
+       Ms(3000)},
+      {"stopped just after a reading at 1000 (continued later than it)",
+       {{false, {}, {}, Ms(900), {}}, {false, {}, {}, Ms(1000), Ms(4000)}},
+       Ms(3000)},
+      {"stopped as the sleep returned, after the wake was read",
+       {{true, Ms(1000), Ms(1050), Ms(1050), Ms(4050)}},
+       Ms(3000)},
+      {"stopped at work before the sleep began, taken in after it",
+       {{false, {}, {}, Ms(990), {}}, {true, Ms(5000), Ms(5050), Ms(5001), Ms(3990)}},
+       Ms(3000)},
+  };
+  for (const Case& c : cases) {
+    StopAccount<Clock::time_point> account(t0);
+    for (const Reading& r : c.readings) {
+      const std::optional<Clock::time_point> continued_at =
+          r.continued_at ? std::optional(t0 + *r.continued_at) : std::nullopt;
+      if (r.after_sleep) {
+        account.Woke(t0 + r.sleep_began, t0 + r.planned_wake, t0 + r.now, continued_at);
+      } else {
+        account.Working(t0 + r.now, continued_at);
+      }
+    }
+    EXPECT_EQ(account.Total(), c.stopped) << c.what;
   }
 }
 

@@ -2,6 +2,7 @@
 // see coming) and continued with SIGCONT, at each kind of moment of the show: the story must go
 // on where it was, so the next pause prompt comes on time plus the time stopped.
 #include <signal.h>
+#include <sys/syscall.h>
 
 #include <gtest/gtest.h>
 
@@ -9,7 +10,9 @@
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
+#include <optional>
 #include <string>
+#include <thread>
 
 #include "tests/e2e/pty_session.h"
 #include "tests/show_timeline.h"
@@ -41,10 +44,21 @@ long long WriteCalls(int pid) {
   return -1;
 }
 
+// Whether the process is asleep in a write call (from /proc); nullopt if that cannot be known.
+std::optional<bool> AsleepInWrite(int pid) {
+  std::ifstream syscall("/proc/" + std::to_string(pid) + "/syscall");
+  std::string number;
+  if (!(syscall >> number)) return std::nullopt;
+  return number == std::to_string(SYS_write);
+}
+
 struct StopCase {
   const char* name;
   // When to stop, on the show's timeline; none: once the first pause prompt shows.
   long long stop_at_ms;
+  // Whether the terminal stops taking output first, so that the stop comes while the program
+  // waits in a write, at work between two sleeps, rather than in a sleep.
+  bool output_held = false;
 };
 
 void PrintTo(const StopCase& c, std::ostream* os) { *os << c.name; }
@@ -79,6 +93,17 @@ TEST_P(StopFromOutside, TheNextPauseComesOnTimePlusTheTimeStopped) {
     session.Pump(std::chrono::duration_cast<milliseconds>(
         start + milliseconds(GetParam().stop_at_ms) - Clock::now()));
     ASSERT_FALSE(PauseShowing(session));
+    if (GetParam().output_held) {
+      // Not reading the terminal now: the fade's pictures soon fill it and the next write waits.
+      const Clock::time_point give_up = Clock::now() + 2s;
+      std::optional<bool> writing;
+      while (!(writing = AsleepInWrite(session.ProgramPid())).value_or(true) &&
+             Clock::now() < give_up) {
+        std::this_thread::sleep_for(1ms);
+      }
+      if (!writing) GTEST_SKIP() << "/proc does not show the program's system call";
+      ASSERT_TRUE(*writing) << "the program never waited in a write";
+    }
     expected_ms += std::chrono::duration_cast<milliseconds>(StopAndContinue(session)).count();
   } else {
     // Stopped at the prompt, which then waits for a key: the next prompt counts from the key.
@@ -118,7 +143,8 @@ TEST_P(StopFromOutside, TheNextPauseComesOnTimePlusTheTimeStopped) {
 // types, one character every 30 ms.
 INSTANTIATE_TEST_SUITE_P(
     Moments, StopFromOutside,
-    ::testing::Values(StopCase{"Fade", 2600}, StopCase{"Hold", 3600},
+    ::testing::Values(StopCase{"Fade", 2600}, StopCase{"FadeInAWrite", 2600, true},
+                      StopCase{"Hold", 3600},
                       StopCase{"Typing", ExpectedTimeline().scene_starts_ms[0] + 2020 + 700},
                       StopCase{"Pause", -1}),
     [](const auto& test) { return std::string(test.param.name); });

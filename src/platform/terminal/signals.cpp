@@ -18,7 +18,7 @@ namespace {
 int g_wake_pipe[2] = {-1, -1};
 std::atomic<std::uint8_t> g_events{0};
 static_assert(std::atomic<std::uint8_t>::is_always_lock_free, "written from signal handlers");
-// CLOCK_MONOTONIC nanoseconds, the steady clock's own.
+// CLOCK_MONOTONIC nanoseconds, the steady clock's own; 0 once taken.
 std::atomic<long long> g_continued_at_ns{0};
 static_assert(std::atomic<long long>::is_always_lock_free, "written from signal handlers");
 
@@ -100,8 +100,10 @@ std::uint8_t TakeSignalEvents() {
   return g_events.exchange(0);
 }
 
-std::chrono::steady_clock::time_point LastContinuedAt() {
-  return std::chrono::steady_clock::time_point(std::chrono::nanoseconds(g_continued_at_ns.load()));
+std::optional<std::chrono::steady_clock::time_point> TakeContinue() {
+  const long long continued_at_ns = g_continued_at_ns.exchange(0);
+  if (continued_at_ns == 0) return std::nullopt;
+  return std::chrono::steady_clock::time_point(std::chrono::nanoseconds(continued_at_ns));
 }
 
 void ForgetSignalEvents(std::uint8_t events) {

@@ -7,6 +7,7 @@
 
 #include <chrono>
 #include <cstdint>
+#include <optional>
 
 namespace ansicomic {
 
@@ -27,8 +28,8 @@ int SignalWakeFd();
 // The SignalEvent bits noted since the last call, emptying the self-pipe.
 std::uint8_t TakeSignalEvents();
 
-// When the last SIGCONT came, on the steady clock (the epoch when none has come).
-std::chrono::steady_clock::time_point LastContinuedAt();
+// When the last SIGCONT came, on the steady clock, if one came since the last call.
+std::optional<std::chrono::steady_clock::time_point> TakeContinue();
 
 // Drops noted events of the kinds in `events` (a SIGCONT that our own suspend has dealt with).
 void ForgetSignalEvents(std::uint8_t events);

@@ -61,7 +61,7 @@ bool TerminalPlatform::WaitForRoom() {
   Draw();
   while (too_small_ && !input.requested) WaitOnce(Clock::time_point::max(), input);
   start_ = Clock::now();
-  stopped_ = Clock::duration{0};
+  stops_ = StopAccount<Clock::time_point>(start_);
   refresh_.Reset();
   return !input.requested;
 }
@@ -79,8 +79,12 @@ void TerminalPlatform::DrawPending() {
 
 PlatformTime TerminalPlatform::Now() { return Elapsed(); }
 
-PlatformTime TerminalPlatform::Elapsed() const {
-  return std::chrono::duration_cast<PlatformTime>(Clock::now() - start_ - stopped_);
+PlatformTime TerminalPlatform::Elapsed() {
+  Clock::time_point now = Clock::now();
+  const std::optional<Clock::time_point> continued_at = TakeContinue();
+  stops_.Working(now, continued_at);
+  if (continued_at) now = Clock::now();  // `now` may be from before the stop
+  return std::chrono::duration_cast<PlatformTime>(now - start_ - stops_.Total());
 }
 
 void TerminalPlatform::WaitUntil(PlatformTime deadline, InputSink& input) {
@@ -102,8 +106,7 @@ void TerminalPlatform::Tone(std::uint16_t) { Beep(); }  // a terminal has only i
 
 void TerminalPlatform::Beep() { WriteAll(output_fd_, "\a"); }
 
-TerminalPlatform::Clock::time_point TerminalPlatform::EarliestWake(
-    Clock::time_point wake_at) const {
+TerminalPlatform::Clock::time_point TerminalPlatform::EarliestWake(Clock::time_point wake_at) {
   if (decoder_.Pending()) wake_at = std::min(wake_at, last_byte_at_ + KeyDecoder::kSequenceTimeout);
   if (refresh_.Pending()) wake_at = std::min(wake_at, ClockTimeOf(refresh_.Due()));
   if (frame_blinks_ && has_frame_ && !too_small_) {
@@ -117,23 +120,21 @@ TerminalPlatform::Clock::time_point TerminalPlatform::EarliestWake(
 void TerminalPlatform::WaitOnce(Clock::time_point wake_at, InputSink& input) {
   // Never asleep for long, so that a stop from outside, seen only when it ends, is known to have
   // begun within one short sleep (see stop_estimate.h).
+  const Clock::time_point earliest = EarliestWake(wake_at);
   const Clock::time_point sleep_began = Clock::now();
-  const Clock::time_point wake = std::min(EarliestWake(wake_at), sleep_began + kLongestSleep);
+  const Clock::time_point wake = std::min(earliest, sleep_began + kLongestSleep);
   std::array<pollfd, 2> fds = {{{input_fd_, POLLIN, 0}, {SignalWakeFd(), POLLIN, 0}}};
   const timespec timeout = ToTimespec(std::max(Clock::duration{0}, wake - sleep_began));
   const int polled = ppoll(fds.data(), fds.size(), &timeout, nullptr);
-  const Clock::time_point previous_wake = last_wake_;
-  last_wake_ = Clock::now();
-  if (polled < 0 && errno != EINTR) throw TerminalLost{};
+  const int poll_error = errno;
+  // Whether the sleep returned with a timeout, input or EINTR, a continue that came meanwhile is
+  // taken in now, before the clock is read again.
+  const Clock::time_point woke = Clock::now();  // read before the continue is taken
+  stops_.Woke(sleep_began, wake, woke, TakeContinue());
+  if (polled < 0 && poll_error != EINTR) throw TerminalLost{};
   // A signal that interrupted the sleep has been noted by its handler already.
   const bool interrupted = polled < 0;
-  if (interrupted || (fds[1].revents & POLLIN)) {
-    const std::uint8_t events = TakeSignalEvents();
-    if (events & kSignalContinue) {
-      stopped_ += TimeStopped(previous_wake, sleep_began, wake, LastContinuedAt());
-    }
-    ActOnSignals(events, input);
-  }
+  if (interrupted || (fds[1].revents & POLLIN)) ActOnSignals(TakeSignalEvents(), input);
   if (interrupted) {
     // Nothing is known of standard input; the next round looks.
   } else if (fds[0].revents & POLLIN) {
@@ -166,7 +167,7 @@ void TerminalPlatform::ActOnSignals(std::uint8_t events, InputSink& input) {
   }
   if (events & kSignalSuspend) suspend_requested_ = true;
   if (events & kSignalContinue) {
-    Resume();  // after a stop we did not see begin (SIGSTOP); its time is already left out
+    Resume();  // after a stop we did not see begin (SIGSTOP); its time is already taken in
   } else if (events & kSignalResize) {
     UpdateSize();
     RequestDraw();
@@ -179,7 +180,8 @@ void TerminalPlatform::Suspend() {
   const Clock::time_point stopped_at = Clock::now();
   StopProcess();
   ForgetSignalEvents(kSignalContinue | kSignalSuspend);
-  stopped_ += Clock::now() - stopped_at;
+  TakeContinue();  // the SIGCONT that ended this stop, measured here in full
+  stops_.Stopped(stopped_at, Clock::now());
   Resume();
 }
 

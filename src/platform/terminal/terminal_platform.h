@@ -19,6 +19,7 @@
 
 #include "platform/platform.h"
 #include "platform/refresh_clock.h"
+#include "platform/stop_estimate.h"
 #include "platform/terminal/key_decoder.h"
 #include "platform/terminal/renderer.h"
 
@@ -51,7 +52,7 @@ class TerminalPlatform final : public Platform {
 
   // One ppoll() until `wake_at` at the latest, then acts on whatever came.
   void WaitOnce(Clock::time_point wake_at, InputSink& input);
-  Clock::time_point EarliestWake(Clock::time_point wake_at) const;
+  Clock::time_point EarliestWake(Clock::time_point wake_at);
   void ReadKeys(InputSink& input);
   void ActOnSignals(std::uint8_t events, InputSink& input);
   void Suspend();
@@ -59,8 +60,9 @@ class TerminalPlatform final : public Platform {
   void UpdateSize();
   void RequestDraw();  // at the next refresh
   void Draw();         // now
-  PlatformTime Elapsed() const;
-  Clock::time_point ClockTimeOf(PlatformTime time) const { return start_ + stopped_ + time; }
+  // The show's clock, having first taken in a continue that came since it was last read.
+  PlatformTime Elapsed();
+  Clock::time_point ClockTimeOf(PlatformTime time) const { return start_ + stops_.Total() + time; }
 
   int input_fd_;
   int output_fd_;
@@ -82,8 +84,7 @@ class TerminalPlatform final : public Platform {
   long long inputs_delivered_ = 0;  // keys and break requests handed to the console
 
   Clock::time_point start_ = Clock::now();
-  Clock::duration stopped_{0};
-  Clock::time_point last_wake_ = start_;  // when the last ppoll() returned
+  StopAccount<Clock::time_point> stops_{start_};  // left out of the clock
 };
 
 }  // namespace ansicomic

@@ -160,6 +160,15 @@ WindowPlatform::~WindowPlatform() {
 }
 
 PlatformTime WindowPlatform::Now() {
+  // A continue that came while at work is taken in before the clock is read: a clock that showed
+  // the whole stop as time gone by would have the console let a late wait go and start the next
+  // one from there, and the stop, taken in at the next wake, would hold the show back again.
+  const long long continued_ns = g_continued_at_ns.exchange(0);
+  if (continued_ns != 0) {
+    constexpr Clock::time_point kNoSleep = Clock::time_point::max();
+    stopped_ += TimeStopped(last_wake_, kNoSleep, kNoSleep,
+                            Clock::time_point(std::chrono::nanoseconds(continued_ns)));
+  }
   return std::chrono::duration_cast<PlatformTime>(Clock::now() - start_ - stopped_);
 }
 
