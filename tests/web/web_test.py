@@ -144,6 +144,15 @@ class FreshPageTest(unittest.TestCase):
         self.page.js('window.ansicomic.beep()')
         self.assertEqual(self.page.js('window.ansicomic.pitchHz'), 0)
 
+    def test_a_picture_shown_smaller_is_smoothed_and_a_larger_one_is_not(self):
+        # Hard pixel edges below 720 pixels wide drop columns of the letters.
+        for width, height, rendering in [(390, 844, 'auto'), (1280, 800, 'pixelated')]:
+            with self.subTest(width=width):
+                self.page.driver.set_window_size(width, height)
+                time.sleep(0.3)
+                self.assertEqual(self.page.js(
+                    "getComputedStyle(document.getElementById('screen')).imageRendering"), rendering)
+
     def test_ctrl_c_ends_the_show_with_exit_code_255(self):
         page = self.page
         page.press_ctrl('c')

@@ -175,6 +175,13 @@ var Module = (function () {
     wake();
   });
 
+  // Shown at its own size or larger, the picture keeps hard pixel edges. Shown smaller (a phone),
+  // hard edges would drop whole columns and rows of each letter ("i" gone, "b" turned into "h"):
+  // there the browser's smoothing keeps the text readable.
+  new ResizeObserver(function () {
+    canvas.style.imageRendering = canvas.clientWidth >= kWidth ? 'pixelated' : 'auto';
+  }).observe(canvas);
+
   function toggleFullScreen() {
     if (document.fullscreenElement) {
       document.exitFullscreen();
