@@ -13,7 +13,9 @@ names: a later step relies on the show having got as far as the one before.
 """
 
 import os
+import shutil
 import sys
+import tempfile
 import time
 import unittest
 
@@ -135,6 +137,15 @@ class FreshPageTest(unittest.TestCase):
         self.page.js('window.ansicomic.beep()')
         self.assertEqual(self.page.js('window.ansicomic.pitchHz'), 0)
 
+    def test_a_picture_shown_smaller_is_smoothed_and_a_larger_one_is_not(self):
+        # Hard pixel edges below 720 pixels wide drop columns of the letters.
+        for width, height, rendering in [(390, 844, 'auto'), (1280, 800, 'pixelated')]:
+            with self.subTest(width=width):
+                self.page.driver.set_window_size(width, height)
+                time.sleep(0.3)
+                self.assertEqual(self.page.js(
+                    "getComputedStyle(document.getElementById('screen')).imageRendering"), rendering)
+
     def test_ctrl_c_ends_the_show_with_exit_code_255(self):
         page = self.page
         page.press_ctrl('c')
@@ -142,6 +153,67 @@ class FreshPageTest(unittest.TestCase):
         self.assertEqual(page.canvas.get_attribute('data-exit-code'), '255')
         self.assertTrue(any(row.startswith('^C') for row in page.screen_text()),
                         'no "^C" on the screen')
+
+
+def _corrupt_wasm(site):
+    with open(os.path.join(site, 'ansicomic.wasm'), 'wb') as file:
+        file.write(b'<html>404 Not Found</html>')  # what a misconfigured server sends
+
+
+def _remove(name):
+    return lambda site: os.remove(os.path.join(site, name))
+
+
+def _switch_off_webassembly(site):
+    # As in a browser whose WebAssembly is switched off by policy: the scripts run, it is absent.
+    index = os.path.join(site, 'index.html')
+    with open(index) as file:
+        html = file.read()
+    with open(index, 'w') as file:
+        file.write(html.replace('<script src="page.js">',
+                                '<script>delete window.WebAssembly;</script><script src="page.js">'))
+
+
+class BrokenSiteTest(unittest.TestCase):
+    """A page whose show cannot run says so, instead of staying black and "loading"."""
+
+    CASES = [
+        # (name, how the site is broken, words the note must hold)
+        ('corrupt-wasm', _corrupt_wasm, 'could not start'),
+        ('missing-wasm', _remove('ansicomic.wasm'), 'could not start'),
+        ('missing-js', _remove('ansicomic.js'), 'ansicomic.js did not load'),
+        ('no-webassembly', _switch_off_webassembly, 'WebAssembly'),
+    ]
+
+    @classmethod
+    def setUpClass(cls):
+        cls.root = tempfile.mkdtemp(prefix='ansicomic-broken-site-')
+        for name, breakage, _ in cls.CASES:
+            shutil.copytree(SITE, os.path.join(cls.root, name))
+            breakage(os.path.join(cls.root, name))
+        cls.server = web_page.SiteServer(cls.root)
+        cls.page = web_page.ShowPage(cls.server.origin)
+
+    @classmethod
+    def tearDownClass(cls):
+        cls.page.close()
+        cls.server.close()
+        shutil.rmtree(cls.root, ignore_errors=True)
+
+    def test_each_breakage_shows_a_note(self):
+        page = self.page
+        for name, _, words in self.CASES:
+            with self.subTest(name):
+                page.origin = f'{self.server.origin}/{name}'
+                page.open()
+                # Not page.wait_until: that reads the show's clock, which never started here.
+                deadline = time.monotonic() + 10
+                while page.state() != 'failed' and time.monotonic() < deadline:
+                    time.sleep(0.05)
+                self.assertEqual(page.state(), 'failed')
+                self.assertTrue(page.driver.find_element(web_page.By.ID, 'failure').is_displayed())
+                self.assertIn(words, page.js("document.getElementById('failure').textContent"))
+                self.assertTrue(page.driver.find_element(web_page.By.ID, 'again').is_displayed())
 
 
 if __name__ == '__main__':

@@ -21,6 +21,7 @@ var Module = (function () {
   const context = canvas.getContext('2d', { alpha: false });
   const fullScreenButton = document.getElementById('full-screen');
   const againButton = document.getElementById('again');
+  const failureNote = document.getElementById('failure');
   const page = { firstFrameMs: null, drawings: 0, timing: null, waitingForKey: false, pitchHz: 0 };
   let running = false;
 
@@ -174,6 +175,13 @@ var Module = (function () {
     wake();
   });
 
+  // Shown at its own size or larger, the picture keeps hard pixel edges. Shown smaller (a phone),
+  // hard edges would drop whole columns and rows of each letter ("i" gone, "b" turned into "h"):
+  // there the browser's smoothing keeps the text readable.
+  new ResizeObserver(function () {
+    canvas.style.imageRendering = canvas.clientWidth >= kWidth ? 'pixelated' : 'auto';
+  }).observe(canvas);
+
   function toggleFullScreen() {
     if (document.fullscreenElement) {
       document.exitFullscreen();
@@ -205,8 +213,39 @@ var Module = (function () {
     againButton.hidden = false;
   };
 
+  // ---- When the show cannot run --------------------------------------------------------------
+  // Without this the page would stay black with "loading" forever: the browser runs no
+  // WebAssembly, ansicomic.js or ansicomic.wasm did not arrive (or not whole), or the show
+  // stopped on an internal error. The canvas's data-state becomes "failed".
+  function fail(reason) {
+    if (canvas.dataset.state === 'failed') return;
+    running = false;
+    page.tone(0);
+    canvas.dataset.state = 'failed';
+    failureNote.textContent = reason;
+    failureNote.hidden = false;
+    againButton.textContent = 'Try again';
+    againButton.hidden = false;
+  }
+  function failToLoad(what) {
+    fail(typeof WebAssembly !== 'object'
+      ? 'The show cannot run here: this browser has WebAssembly switched off or does not ' +
+        'support it.'
+      : 'The show could not start (' + what + '). Reloading the page may help.');
+  }
+  // A script that does not load reports its error on the element, which only a capturing
+  // listener on the window hears.
+  window.addEventListener('error', function (event) {
+    if (event.target instanceof HTMLScriptElement)
+      failToLoad(new URL(event.target.src).pathname.split('/').pop() + ' did not load');
+  }, true);
+
   return {
     ansicomic: page,
+    onAbort: function (what) {
+      if (running) fail('The show stopped on an internal error (' + what + '). Reloading the page may help.');
+      else failToLoad(String(what));
+    },
     printErr: function (text) { console.error(text); },
   };
 })();
