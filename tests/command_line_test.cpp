@@ -17,12 +17,12 @@ struct Sample {
       {"--colours", "auto|24bit", "how to draw colours",
        [this](std::string_view value) {
          taken.push_back("colours=" + std::string(value));
-         return value == "auto" || value == "24bit";
+         return value == "auto" || value == "24bit" ? "" : TakesOnly("auto or 24bit", value);
        }},
       {"--quiet", "", "say nothing",
        [this](std::string_view value) {
          taken.push_back("quiet" + std::string(value));
-         return true;
+         return "";
        }},
   };
   const ProgramInfo program{"sample", "Does a sample thing."};
@@ -40,7 +40,7 @@ struct Case {
   std::vector<const char*> args;
   bool run;
   int exit_code;
-  bool usage_on_stderr;
+  std::string reason;  // the line before the usage line on standard error; "" for no mistake
   std::vector<std::string> taken;
 };
 
@@ -54,41 +54,46 @@ TEST_P(CommandLineCases, ComeToTheRightVerdict) {
   const CommandLineVerdict verdict = sample.Read(c.args);
   EXPECT_EQ(verdict.run, c.run);
   EXPECT_EQ(verdict.exit_code, c.exit_code);
-  EXPECT_EQ(verdict.err, c.usage_on_stderr ? kUsage : "");
+  EXPECT_EQ(verdict.err, c.reason.empty() ? "" : "sample: " + c.reason + "\n" + kUsage);
   // Only --help and --version write to standard output.
-  EXPECT_EQ(verdict.out.empty(), c.run || c.usage_on_stderr) << verdict.out;
+  EXPECT_EQ(verdict.out.empty(), c.run || !c.reason.empty()) << verdict.out;
   EXPECT_EQ(sample.taken, c.taken);
 }
 
+// clang-format off
 INSTANTIATE_TEST_SUITE_P(
     Cases, CommandLineCases,
     ::testing::Values(
-        Case{"Nothing", {}, true, 0, false, {}},
-        Case{"ValueAfterEquals", {"--colours=24bit"}, true, 0, false, {"colours=24bit"}},
-        Case{"ValueAsNextWord",
-             {"--colours", "auto", "--quiet"},
-             true,
-             0,
-             false,
+        Case{"Nothing", {}, true, 0, "", {}},
+        Case{"ValueAfterEquals", {"--colours=24bit"}, true, 0, "", {"colours=24bit"}},
+        Case{"ValueAsNextWord", {"--colours", "auto", "--quiet"}, true, 0, "",
              {"colours=auto", "quiet"}},
-        Case{"EmptyValueIsHandedOn", {"--colours="}, false, 2, true, {"colours="}},
-        Case{"UnusableValue", {"--colours=mauve"}, false, 2, true, {"colours=mauve"}},
-        Case{"MissingValue", {"--colours"}, false, 2, true, {}},
-        Case{"ValueGivenToAFlag", {"--quiet=yes"}, false, 2, true, {}},
-        Case{"UnknownOption", {"--colour=auto"}, false, 2, true, {}},
-        Case{"PrefixIsNotEnough", {"--col"}, false, 2, true, {}},
-        Case{"SingleDashName", {"-colours=auto"}, false, 2, true, {}},
-        Case{"AnArgumentForTheShow", {"story.ans"}, false, 2, true, {}},
-        Case{"MistakeStopsTheRest",
-             {"--quiet", "--bogus", "--colours=auto"},
-             false,
-             2,
-             true,
-             {"quiet"}},
-        Case{"HelpWins", {"--help", "--bogus"}, false, 0, false, {}},
-        Case{"VersionAfterAnOption", {"--quiet", "--version"}, false, 0, false, {"quiet"}},
-        Case{"MistakeBeforeHelp", {"--bogus", "--help"}, false, 2, true, {}}),
+        Case{"EmptyValueIsHandedOn", {"--colours="}, false, 2,
+             "--colours takes auto or 24bit, not an empty value", {"colours="}},
+        Case{"UnusableValue", {"--colours=mauve"}, false, 2,
+             "--colours takes auto or 24bit, not mauve", {"colours=mauve"}},
+        Case{"UnusableValueAsNextWord", {"--colours", "--quiet"}, false, 2,
+             "--colours takes auto or 24bit, not --quiet", {"colours=--quiet"}},
+        Case{"MissingValue", {"--colours"}, false, 2, "--colours needs a value", {}},
+        Case{"ValueGivenToAFlag", {"--quiet=yes"}, false, 2, "--quiet takes no value", {}},
+        Case{"ValueGivenToHelp", {"--help=me"}, false, 2, "--help takes no value", {}},
+        Case{"ValueGivenToVersion", {"--version="}, false, 2, "--version takes no value", {}},
+        Case{"UnknownOption", {"--colour=auto"}, false, 2, "unknown option --colour", {}},
+        Case{"PrefixIsNotEnough", {"--col"}, false, 2, "unknown option --col", {}},
+        Case{"SingleDashName", {"-colours=auto"}, false, 2, "unknown option -colours", {}},
+        Case{"ShortOption", {"-h"}, false, 2, "unknown option -h", {}},
+        Case{"AnArgumentForTheShow", {"story.ans"}, false, 2, "unexpected argument story.ans", {}},
+        Case{"ADashAlone", {"-"}, false, 2, "unexpected argument -", {}},
+        Case{"AnEmptyArgument", {""}, false, 2, "unexpected empty argument", {}},
+        Case{"ControlCharactersShowAsQuestionMarks", {"--colours=\x1b[2J\nx\x7f"}, false, 2,
+             "--colours takes auto or 24bit, not ?[2J?x?", {"colours=\x1b[2J\nx\x7f"}},
+        Case{"MistakeStopsTheRest", {"--quiet", "--bogus", "--colours=auto"}, false, 2,
+             "unknown option --bogus", {"quiet"}},
+        Case{"HelpWins", {"--help", "--bogus"}, false, 0, "", {}},
+        Case{"VersionAfterAnOption", {"--quiet", "--version"}, false, 0, "", {"quiet"}},
+        Case{"MistakeBeforeHelp", {"--bogus", "--help"}, false, 2, "unknown option --bogus", {}}),
     [](const auto& test) { return std::string(test.param.name); });
+// clang-format on
 
 TEST(CommandLine, HelpListsEveryOptionUnderTheUsageLine) {
   Sample sample;
@@ -102,9 +107,8 @@ TEST(CommandLine, HelpListsEveryOptionUnderTheUsageLine) {
 }
 
 TEST(CommandLine, ALongOptionPushesTheExplanationsOut) {
-  const std::vector<CommandLineOption> options = {{"--colour-mode", "auto|palette|24bit|256",
-                                                   "colours",
-                                                   [](std::string_view) { return true; }}};
+  const std::vector<CommandLineOption> options = {
+      {"--colour-mode", "auto|palette|24bit|256", "colours", [](std::string_view) { return ""; }}};
   EXPECT_EQ(HelpText({"long", "Long."}, options),
             "usage: long [--colour-mode=auto|palette|24bit|256] [--help] [--version]\n"
             "Long.\n\n"
@@ -135,6 +139,15 @@ TEST(CommandLine, ProgramsWithTheirOwnOptionsStillAnswerHelpAndVersion) {
 
   const std::vector<const char*> neither = {"tool", "--out", "--helper"};
   EXPECT_FALSE(ReadHelpOrVersion(program, "", 3, neither.data()).has_value());
+}
+
+TEST(CommandLine, ProgramsWithTheirOwnOptionsSayWhatWasWrongTheSameWay) {
+  const CommandLineVerdict verdict =
+      UsageMistake({"tool", ""}, NotAnOption("--bogus=1"), "usage: tool [--out FILE]");
+  EXPECT_FALSE(verdict.run);
+  EXPECT_EQ(verdict.exit_code, 2);
+  EXPECT_EQ(verdict.out, "");
+  EXPECT_EQ(verdict.err, "tool: unknown option --bogus\nusage: tool [--out FILE]\n");
 }
 
 }  // namespace

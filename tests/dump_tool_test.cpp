@@ -16,8 +16,15 @@
 namespace ansicomic::testing {
 namespace {
 
-// The usage line, as far as every version of it begins.
-constexpr const char* kUsageLine = "usage: ansicomic-dump [--at=X,Y] < bytes | ";
+// What a mistaken command line gives on standard error: the reason, then the usage line.
+std::string Mistake(const std::string& reason) {
+  return "ansicomic-dump: " + reason +
+         "\nusage: ansicomic-dump [--at=X,Y] < bytes | --page NAME [--page NAME ...] | --show | "
+         "--check DIR\n";
+}
+const std::string kBadPosition =
+    "--at takes a column from 1 to 80 and a row from 1 to 25 as X,Y, not ";
+const std::string kOneMode = "only one of --at, --page, --show and --check may be given";
 
 enum class Input { kBytes, kFolder };
 enum class Output { kFile, kFullDisk };
@@ -29,7 +36,7 @@ struct Case {
   std::string bytes;  // standard input for Input::kBytes
   Output output;
   int exit_code;
-  std::string err;        // how standard error's one line begins ("" for nothing at all)
+  std::string err;  // all of standard error, or how its one line begins when this has no newline
   std::string out_start;  // how standard output begins ("" for nothing at all)
 };
 
@@ -56,19 +63,47 @@ const Case kCases[] = {
     {"FeedsStandardInput", {}, Input::kBytes, "AB", Output::kFile, 0, "", "cursor 3 1\n"},
     {"StartsAtTheGivenPosition", {"--at=80,25"}, Input::kBytes, "", Output::kFile, 0, "",
      "cursor 80 25\n"},
-    {"ColumnBeyondTheScreen", {"--at=81,1"}, Input::kBytes, "", Output::kFile, 2, kUsageLine, ""},
-    {"RowZero", {"--at=1,0"}, Input::kBytes, "", Output::kFile, 2, kUsageLine, ""},
+    {"ColumnBeyondTheScreen", {"--at=81,1"}, Input::kBytes, "", Output::kFile, 2,
+     Mistake(kBadPosition + "81,1"), ""},
+    {"RowZero", {"--at=1,0"}, Input::kBytes, "", Output::kFile, 2, Mistake(kBadPosition + "1,0"),
+     ""},
     {"ColumnThatWrapsToOneIn32Bits", {"--at=4294967297,1"}, Input::kBytes, "", Output::kFile, 2,
-     kUsageLine, ""},
+     Mistake(kBadPosition + "4294967297,1"), ""},
     {"RowThatOverflows", {"--at=1,99999999999999999999"}, Input::kBytes, "", Output::kFile, 2,
-     kUsageLine, ""},
-    {"NegativeColumn", {"--at=-1,1"}, Input::kBytes, "", Output::kFile, 2, kUsageLine, ""},
-    {"SignedColumn", {"--at=+1,1"}, Input::kBytes, "", Output::kFile, 2, kUsageLine, ""},
-    {"SpaceBeforeTheRow", {"--at=1, 1"}, Input::kBytes, "", Output::kFile, 2, kUsageLine, ""},
-    {"TextAfterTheRow", {"--at=1,1x"}, Input::kBytes, "", Output::kFile, 2, kUsageLine, ""},
-    {"NoRow", {"--at=1"}, Input::kBytes, "", Output::kFile, 2, kUsageLine, ""},
-    {"EmptyPosition", {"--at="}, Input::kBytes, "", Output::kFile, 2, kUsageLine, ""},
-    {"UnknownOption", {"--bogus"}, Input::kBytes, "", Output::kFile, 2, kUsageLine, ""},
+     Mistake(kBadPosition + "1,99999999999999999999"), ""},
+    {"NegativeColumn", {"--at=-1,1"}, Input::kBytes, "", Output::kFile, 2,
+     Mistake(kBadPosition + "-1,1"), ""},
+    {"SignedColumn", {"--at=+1,1"}, Input::kBytes, "", Output::kFile, 2,
+     Mistake(kBadPosition + "+1,1"), ""},
+    {"SpaceBeforeTheRow", {"--at=1, 1"}, Input::kBytes, "", Output::kFile, 2,
+     Mistake(kBadPosition + "1, 1"), ""},
+    {"TextAfterTheRow", {"--at=1,1x"}, Input::kBytes, "", Output::kFile, 2,
+     Mistake(kBadPosition + "1,1x"), ""},
+    {"NoRow", {"--at=1"}, Input::kBytes, "", Output::kFile, 2, Mistake(kBadPosition + "1"), ""},
+    {"EmptyPosition", {"--at="}, Input::kBytes, "", Output::kFile, 2,
+     Mistake(kBadPosition + "an empty value"), ""},
+    {"PositionAsTheNextWord", {"--at", "1,1"}, Input::kBytes, "", Output::kFile, 2,
+     Mistake("--at takes its position after '=', as --at=X,Y"), ""},
+    {"UnknownOption", {"--bogus=1"}, Input::kBytes, "", Output::kFile, 2,
+     Mistake("unknown option --bogus"), ""},
+    {"AFileName", {"page.ans"}, Input::kBytes, "", Output::kFile, 2,
+     Mistake("unexpected argument page.ans"), ""},
+    {"PageWithoutAName", {"--page"}, Input::kBytes, "", Output::kFile, 2,
+     Mistake("--page needs a value"), ""},
+    {"CheckWithoutAFolder", {"--check"}, Input::kBytes, "", Output::kFile, 2,
+     Mistake("--check needs a value"), ""},
+    {"CheckFolderAfterEquals", {"--check=content"}, Input::kBytes, "", Output::kFile, 2,
+     Mistake("--check takes its folder as the next word, as --check DIR"), ""},
+    {"ShowWithAValue", {"--show=yes"}, Input::kBytes, "", Output::kFile, 2,
+     Mistake("--show takes no value"), ""},
+    {"ShowAndPage", {"--show", "--page", "logo-page"}, Input::kBytes, "", Output::kFile, 2,
+     Mistake(kOneMode), ""},
+    {"PositionAndCheck", {"--at=1,1", "--check", "content"}, Input::kBytes, "", Output::kFile, 2,
+     Mistake(kOneMode), ""},
+    {"AMistakeAfterTwoModes", {"--show", "--at=1,1", "--bogus"}, Input::kBytes, "",
+     Output::kFile, 2, Mistake("unknown option --bogus"), ""},
+    {"UnknownPage", {"--page", "nope"}, Input::kBytes, "", Output::kFile, 2,
+     "ansicomic-dump: no page called 'nope' (logo-page, ", ""},
     {"FolderAsStandardInput", {}, Input::kFolder, "", Output::kFile, 1,
      "ansicomic-dump: reading standard input: Is a directory\n", ""},
     {"InputDumpOntoAFullDisk", {}, Input::kBytes, "AB", Output::kFullDisk, 1, kFullDisk, ""},
@@ -95,8 +130,8 @@ TEST_P(DumpToolTest, ExitsAndSaysWhy) {
   const Case& c = GetParam();
   const ToolRun run = RunDump(c.arguments, c.input, c.bytes, c.output);
   EXPECT_EQ(run.exit_code, c.exit_code);
-  if (c.err.empty()) {
-    EXPECT_EQ(run.err, "");
+  if (c.err.empty() || c.err.ends_with('\n')) {
+    EXPECT_EQ(run.err, c.err);
   } else {
     EXPECT_EQ(run.err.substr(0, c.err.size()), c.err);
     EXPECT_EQ(std::count(run.err.begin(), run.err.end(), '\n'), 1) << run.err;

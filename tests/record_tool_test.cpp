@@ -164,37 +164,52 @@ TEST(RecordTool, APathThatCannotBeWrittenGivesOneLineExitCode1AndLeavesNoFile) {
   }
 }
 
-TEST(RecordTool, BadOptionsGiveTheUsageLineAndExitCode2) {
-  const std::vector<std::vector<std::string>> cases = {
-      {"--bogus"},
-      {"--out"},
-      {"--out="},
-      {"--key-delay", "x"},
-      {"--key-delay=-5"},
-      {"--key-delay", "99999999999999999999"},
-      {"--key-delay=1.5"},
-      {"--png"},
-      {"--out", "a", "--out", "b"},
-      {"--out", "-", "--out", "-"},
-      {"--png", "a", "--png", "b"},
-      {"--gif", "a.gif", "--gif=b.gif"},
-      {"--video", "a.mp4", "--video", "a.mp4"},
-      {"--gif"},
-      {"--video="},
-      {"--key-delay", "1", "--key-delay", "1"},
-      {"--key-delay", "60001"},
-      {"--scene", "0"},
-      {"--scene=two"},
-      {"--scene", "1", "--scene", "2"},
-      {"show.cast"},
+TEST(RecordTool, BadOptionsSayWhatWasWrongThenGiveTheUsageLineAndExitCode2) {
+  struct Case {
+    std::vector<std::string> arguments;
+    std::string reason;
   };
-  for (const std::vector<std::string>& arguments : cases) {
-    SCOPED_TRACE(arguments.front() + (arguments.size() > 1 ? " " + arguments[1] : ""));
-    const ToolRun run = RunTool(arguments);
+  const std::string delays = "--key-delay takes 0 to 60000 (milliseconds), not ";
+  const std::string scenes = "--scene takes a scene number from 1 to 99, not ";
+  const std::vector<Case> cases = {
+      {{"--bogus"}, "unknown option --bogus"},
+      {{"--out-file=x"}, "unknown option --out-file"},
+      {{"-o", "x"}, "unknown option -o"},
+      {{"show.cast"}, "unexpected argument show.cast"},
+      {{"--out"}, "--out needs a value"},
+      {{"--png"}, "--png needs a value"},
+      {{"--gif"}, "--gif needs a value"},
+      {{"--key-delay"}, "--key-delay needs a value"},
+      {{"--scene"}, "--scene needs a value"},
+      {{"--out="}, "--out takes a file name or -, not an empty value"},
+      {{"--png", ""}, "--png takes a folder name, not an empty value"},
+      {{"--video="}, "--video takes a file name, not an empty value"},
+      {{"--key-delay", "x"}, delays + "x"},
+      {{"--key-delay=-5"}, delays + "-5"},
+      {{"--key-delay", "99999999999999999999"}, delays + "99999999999999999999"},
+      {{"--key-delay=1.5"}, delays + "1.5"},
+      {{"--key-delay", "60001"}, delays + "60001"},
+      {{"--key-delay", "3600000"}, delays + "3600000"},
+      {{"--scene", "0"}, scenes + "0"},
+      {{"--scene=100"}, scenes + "100"},
+      {{"--scene=two"}, scenes + "two"},
+      {{"--out", "a", "--out", "b"}, "--out is given twice"},
+      {{"--out", "-", "--out", "-"}, "--out is given twice"},
+      {{"--png", "a", "--png", "b"}, "--png is given twice"},
+      {{"--gif", "a.gif", "--gif=b.gif"}, "--gif is given twice"},
+      {{"--video", "a.mp4", "--video", "a.mp4"}, "--video is given twice"},
+      {{"--key-delay", "1", "--key-delay", "1"}, "--key-delay is given twice"},
+      {{"--scene", "1", "--scene", "2"}, "--scene is given twice"},
+      {{"--scene", "1", "--bogus", "--scene", "x"}, "unknown option --bogus"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.reason);
+    const ToolRun run = RunTool(c.arguments);
     EXPECT_EQ(run.exit_code, 2);
-    EXPECT_EQ(run.err,
-              "usage: ansicomic-record [--out FILE] [--png DIR] [--gif FILE] [--video FILE] "
-              "[--key-delay MS] [--scene N]\n");
+    EXPECT_EQ(run.err, "ansicomic-record: " + c.reason +
+                           "\n"
+                           "usage: ansicomic-record [--out FILE] [--png DIR] [--gif FILE] "
+                           "[--video FILE] [--key-delay MS] [--scene N]\n");
     EXPECT_EQ(run.out, "");
   }
 }

@@ -1,6 +1,7 @@
 // ansicomic: plays the comic full-screen in the terminal. The show itself takes no arguments;
 // the options only choose how the terminal shows it.
 #include <optional>
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -17,8 +18,9 @@ int main(int argc, char** argv) {
       {"--colours", "auto|palette|24bit|256", "how to ask the terminal for colours (default auto)",
        [&colours](std::string_view value) {
          const std::optional<ColourChoice> parsed = ParseColourChoice(value);
-         if (parsed) colours = *parsed;
-         return parsed.has_value();
+         if (!parsed) return TakesOnly("auto, palette, 24bit or 256", value);
+         colours = *parsed;
+         return std::string();
        }},
   };
   if (const auto exit_code = Answer(ReadCommandLine(program, options, argc, argv)))

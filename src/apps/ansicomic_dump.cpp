@@ -38,11 +38,6 @@ constexpr const char* kUsage =
     "usage: ansicomic-dump [--at=X,Y] < bytes | --page NAME [--page NAME ...] | --show | "
     "--check DIR";
 
-int Usage() {
-  std::fprintf(stderr, "%s\n", kUsage);
-  return 2;
-}
-
 // Standard output through stdio, with its first failure kept: the reason (errno) belongs to the
 // write that failed, not to whatever ran after it.
 int output_error = 0;
@@ -186,37 +181,62 @@ int CheckFolder(const std::string& folder) {
   return 0;
 }
 
-}  // namespace
-
-int main(int argc, char** argv) {
-  if (const auto verdict = ReadHelpOrVersion({"ansicomic-dump", ""}, kUsage, argc, argv))
-    return *Answer(*verdict);
+// What the command line asks for: one mode, and its settings.
+struct Arguments {
   int x = 1, y = 1;
-  bool show = false;
-  std::vector<std::string_view> pages;
   bool at_given = false;
+  std::vector<std::string_view> pages;
+  bool show = false;
   const char* check_folder = nullptr;
+};
+
+// Reads the options into `arguments`; returns "", or what was wrong with them.
+std::string ParseArguments(int argc, char** argv, Arguments& arguments) {
   for (int i = 1; i < argc; ++i) {
     const std::string_view arg = argv[i];
     if (arg.starts_with("--at=")) {
-      if (!ParsePosition(arg.substr(5), x, y)) return Usage();
-      at_given = true;
-    } else if (arg == "--page" && i + 1 < argc) {
-      pages.emplace_back(argv[++i]);
+      if (!ParsePosition(arg.substr(5), arguments.x, arguments.y))
+        return "--at " +
+               TakesOnly("a column from 1 to " + std::to_string(kScreenColumns) +
+                             " and a row from 1 to " + std::to_string(kScreenRows) + " as X,Y",
+                         arg.substr(5));
+      arguments.at_given = true;
+    } else if (arg == "--at") {
+      return "--at takes its position after '=', as --at=X,Y";
+    } else if (arg == "--page") {
+      if (i + 1 == argc) return "--page needs a value";
+      arguments.pages.emplace_back(argv[++i]);
     } else if (arg.starts_with("--page=")) {
-      pages.push_back(arg.substr(7));
+      arguments.pages.push_back(arg.substr(7));
     } else if (arg == "--show") {
-      show = true;
-    } else if (arg == "--check" && i + 1 < argc) {
-      check_folder = argv[++i];
+      arguments.show = true;
+    } else if (arg.starts_with("--show=")) {
+      return "--show takes no value";
+    } else if (arg == "--check") {
+      if (i + 1 == argc) return "--check needs a value";
+      arguments.check_folder = argv[++i];
+    } else if (arg.starts_with("--check=")) {
+      return "--check takes its folder as the next word, as --check DIR";
     } else {
-      return Usage();
+      return NotAnOption(arg);
     }
   }
-  if ((show ? 1 : 0) + (pages.empty() ? 0 : 1) + (at_given ? 1 : 0) + (check_folder ? 1 : 0) > 1)
-    return Usage();
-  if (check_folder) return FinishOutput(CheckFolder(check_folder));
-  if (show) return FinishOutput(DumpShow());
-  if (!pages.empty()) return FinishOutput(DumpPages(pages));
-  return FinishOutput(DumpInput(x, y));
+  const int modes = (arguments.show ? 1 : 0) + (arguments.pages.empty() ? 0 : 1) +
+                    (arguments.at_given ? 1 : 0) + (arguments.check_folder ? 1 : 0);
+  if (modes > 1) return "only one of --at, --page, --show and --check may be given";
+  return "";
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  const ProgramInfo program{"ansicomic-dump", ""};
+  if (const auto verdict = ReadHelpOrVersion(program, kUsage, argc, argv)) return *Answer(*verdict);
+  Arguments arguments;
+  const std::string wrong = ParseArguments(argc, argv, arguments);
+  if (!wrong.empty()) return *Answer(UsageMistake(program, wrong, kUsage));
+  if (arguments.check_folder) return FinishOutput(CheckFolder(arguments.check_folder));
+  if (arguments.show) return FinishOutput(DumpShow());
+  if (!arguments.pages.empty()) return FinishOutput(DumpPages(arguments.pages));
+  return FinishOutput(DumpInput(arguments.x, arguments.y));
 }

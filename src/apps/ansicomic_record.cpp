@@ -50,11 +50,6 @@ struct Arguments {
   std::optional<int> scene;
 };
 
-int Usage() {
-  std::fprintf(stderr, "%s\n", kUsage);
-  return 2;
-}
-
 int Fail(const std::string& message) {
   std::fprintf(stderr, "ansicomic-record: %s\n", message.c_str());
   return 1;
@@ -82,39 +77,60 @@ bool TakeValue(std::string_view name, int argc, char** argv, int& i,
   return false;
 }
 
-std::optional<Arguments> ParseArguments(int argc, char** argv) {
-  Arguments arguments;
+// Reads the options into `arguments`; returns "", or what was wrong with them.
+std::string ParseArguments(int argc, char** argv, Arguments& arguments) {
+  struct Path {
+    std::string_view name;
+    std::string_view what;  // what the option takes
+    std::optional<std::string>* given;
+  };
+  const Path paths[] = {
+      {"--out", "a file name or -", &arguments.out},
+      {"--png", "a folder name", &arguments.png_folder},
+      {"--gif", "a file name", &arguments.gif},
+      {"--video", "a file name", &arguments.video},
+  };
+  // A number from `lowest` to `highest` (`what` says so), given once.
+  const auto number = [](std::string_view name, std::optional<std::string_view> value, bool given,
+                         long long lowest, long long highest, const std::string& what,
+                         long long& parsed) -> std::string {
+    const std::string option(name);
+    if (!value) return option + " needs a value";
+    if (given) return option + " is given twice";
+    if (ParseNumber(*value, lowest, highest, parsed)) return "";
+    return option + " " + TakesOnly(what, *value);
+  };
   for (int i = 1; i < argc; ++i) {
     std::optional<std::string_view> value;
-    std::optional<std::string>* path = nullptr;
-    if (TakeValue("--out", argc, argv, i, value))
-      path = &arguments.out;
-    else if (TakeValue("--png", argc, argv, i, value))
-      path = &arguments.png_folder;
-    else if (TakeValue("--gif", argc, argv, i, value))
-      path = &arguments.gif;
-    else if (TakeValue("--video", argc, argv, i, value))
-      path = &arguments.video;
+    const Path* path = nullptr;
+    for (const Path& candidate : paths)
+      if (path == nullptr && TakeValue(candidate.name, argc, argv, i, value)) path = &candidate;
+    std::string wrong;
     if (path != nullptr) {
-      if (!value || value->empty() || *path) return std::nullopt;  // missing, empty or repeated
-      *path = std::string(*value);
+      const std::string option(path->name);
+      if (!value) return option + " needs a value";
+      if (*path->given) return option + " is given twice";
+      if (value->empty()) return option + " " + TakesOnly(path->what, *value);
+      *path->given = std::string(*value);
     } else if (TakeValue("--key-delay", argc, argv, i, value)) {
       long long ms = 0;
-      if (!value || arguments.key_delay_ms || !ParseNumber(*value, 0, kLongestKeyDelayMs, ms))
-        return std::nullopt;
+      wrong =
+          number("--key-delay", value, arguments.key_delay_ms.has_value(), 0, kLongestKeyDelayMs,
+                 "0 to " + std::to_string(kLongestKeyDelayMs) + " (milliseconds)", ms);
       arguments.key_delay_ms = ms;
     } else if (TakeValue("--scene", argc, argv, i, value)) {
       long long scene = 0;
-      if (!value || arguments.scene || !ParseNumber(*value, 1, kMostScenes, scene))
-        return std::nullopt;
+      wrong = number("--scene", value, arguments.scene.has_value(), 1, kMostScenes,
+                     "a scene number from 1 to " + std::to_string(kMostScenes), scene);
       arguments.scene = static_cast<int>(scene);
     } else {
-      return std::nullopt;
+      wrong = NotAnOption(argv[i]);
     }
+    if (!wrong.empty()) return wrong;
   }
   const bool any_file = arguments.out || arguments.png_folder || arguments.gif || arguments.video;
   if (!any_file) arguments.out = "-";
-  return arguments;
+  return "";
 }
 
 // The show played once with no output, in a few milliseconds: its length, for the progress bar,
@@ -124,34 +140,35 @@ ShowRun DryRun(const RecordOptions& options) { return RecordShow(options, {}); }
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (const auto verdict = ReadHelpOrVersion({"ansicomic-record", ""}, kUsage, argc, argv))
-    return *Answer(*verdict);
-  const std::optional<Arguments> arguments = ParseArguments(argc, argv);
-  if (!arguments) return Usage();
+  const ProgramInfo program{"ansicomic-record", ""};
+  if (const auto verdict = ReadHelpOrVersion(program, kUsage, argc, argv)) return *Answer(*verdict);
+  Arguments arguments;
+  const std::string wrong = ParseArguments(argc, argv, arguments);
+  if (!wrong.empty()) return *Answer(UsageMistake(program, wrong, kUsage));
 
   RecordOptions options;
-  options.key_delay = std::chrono::milliseconds(arguments->key_delay_ms.value_or(1500));
+  options.key_delay = std::chrono::milliseconds(arguments.key_delay_ms.value_or(1500));
 
   const bool progress_shown = ::isatty(STDERR_FILENO) == 1;
-  const ShowRun dry = progress_shown || arguments->video ? DryRun(options) : ShowRun{};
+  const ShowRun dry = progress_shown || arguments.video ? DryRun(options) : ShowRun{};
 
   OutputSet outputs;
   std::vector<std::unique_ptr<RecordingSink>> sinks;
-  if (arguments->png_folder && outputs.MakeFolders(*arguments->png_folder))
-    sinks.push_back(std::make_unique<PictureSink>(outputs, *arguments->png_folder));
-  if (arguments->gif) {
-    if (OutputFile* file = outputs.Open(*arguments->gif))
+  if (arguments.png_folder && outputs.MakeFolders(*arguments.png_folder))
+    sinks.push_back(std::make_unique<PictureSink>(outputs, *arguments.png_folder));
+  if (arguments.gif) {
+    if (OutputFile* file = outputs.Open(*arguments.gif))
       sinks.push_back(std::make_unique<GifSink>(*file));
   }
-  if (arguments->video) {
-    if (OutputFile* file = outputs.OpenSeekable(*arguments->video))
+  if (arguments.video) {
+    if (OutputFile* file = outputs.OpenSeekable(*arguments.video))
       sinks.push_back(std::make_unique<VideoSink>(*file, dry.tones > 0));
   }
   // The asciicast comes last: it is written out at the end, so that standard output, which no
   // failure can take back, gets nothing once another output has failed.
-  if (arguments->out) {
-    OutputFile* file = *arguments->out == "-" ? outputs.Adopt(STDOUT_FILENO, "standard output")
-                                              : outputs.Open(*arguments->out);
+  if (arguments.out) {
+    OutputFile* file = *arguments.out == "-" ? outputs.Adopt(STDOUT_FILENO, "standard output")
+                                             : outputs.Open(*arguments.out);
     if (file != nullptr) sinks.push_back(std::make_unique<CastSink>(options, *file));
   }
   if (outputs.Failed()) return Fail(outputs.Error());
@@ -160,8 +177,8 @@ int main(int argc, char** argv) {
   std::vector<RecordingSink*> all;
   std::vector<std::unique_ptr<SceneWindow>> windows;
   for (const auto& sink : sinks) {
-    if (arguments->scene) {
-      windows.push_back(std::make_unique<SceneWindow>(*arguments->scene, *sink));
+    if (arguments.scene) {
+      windows.push_back(std::make_unique<SceneWindow>(*arguments.scene, *sink));
       all.push_back(windows.back().get());
     } else {
       all.push_back(sink.get());
@@ -174,7 +191,7 @@ int main(int argc, char** argv) {
   }
   const ShowRun run = RecordShow(options, all);
   if (!windows.empty() && !windows.front()->Seen())
-    return Fail("the show has no scene " + std::to_string(*arguments->scene));
+    return Fail("the show has no scene " + std::to_string(*arguments.scene));
   if (run.exit_code != 0)
     return Fail("the show ended with exit code " + std::to_string(run.exit_code));
   if (!outputs.Commit()) return Fail(outputs.Error());

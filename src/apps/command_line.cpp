@@ -20,8 +20,8 @@ CommandLineVerdict Exit(int exit_code, std::string out, std::string err) {
 }
 
 CommandLineVerdict UsageError(const ProgramInfo& program,
-                              std::span<const CommandLineOption> options) {
-  return Exit(2, "", UsageLine(program, options) + "\n");
+                              std::span<const CommandLineOption> options, std::string_view reason) {
+  return UsageMistake(program, reason, UsageLine(program, options));
 }
 
 const CommandLineOption* Find(std::span<const CommandLineOption> options, std::string_view name) {
@@ -31,6 +31,26 @@ const CommandLineOption* Find(std::span<const CommandLineOption> options, std::s
 }
 
 }  // namespace
+
+std::string TakesOnly(std::string_view what, std::string_view value) {
+  return "takes " + std::string(what) + ", not " +
+         (value.empty() ? std::string("an empty value") : std::string(value));
+}
+
+CommandLineVerdict UsageMistake(const ProgramInfo& program, std::string_view reason,
+                                std::string_view usage_line) {
+  std::string line = std::string(program.name) + ": " + std::string(reason);
+  for (char& ch : line)
+    if (static_cast<unsigned char>(ch) < 0x20 || ch == '\x7f') ch = '?';
+  return Exit(2, "", line + "\n" + std::string(usage_line) + "\n");
+}
+
+std::string NotAnOption(std::string_view argument) {
+  if (argument.empty()) return "unexpected empty argument";
+  if (argument.starts_with('-') && argument != "-")
+    return "unknown option " + std::string(argument.substr(0, argument.find('=')));
+  return "unexpected argument " + std::string(argument);
+}
 
 std::string UsageLine(const ProgramInfo& program, std::span<const CommandLineOption> options) {
   std::string line = "usage: " + std::string(program.name);
@@ -67,19 +87,24 @@ CommandLineVerdict ReadCommandLine(const ProgramInfo& program,
     if (arg == kVersion) return Exit(0, VersionLine(program) + "\n", "");
     const std::size_t equals = arg.find('=');
     const std::string_view name = arg.substr(0, equals);
+    const std::string with_name(name);
+    if (name == kHelp || name == kVersion)
+      return UsageError(program, options, with_name + " takes no value");
     const CommandLineOption* option = name.starts_with("--") ? Find(options, name) : nullptr;
-    if (option == nullptr) return UsageError(program, options);
+    if (option == nullptr) return UsageError(program, options, NotAnOption(arg));
     std::string_view value;
     if (option->value_name.empty()) {
-      if (equals != std::string_view::npos) return UsageError(program, options);
+      if (equals != std::string_view::npos)
+        return UsageError(program, options, with_name + " takes no value");
     } else if (equals != std::string_view::npos) {
       value = arg.substr(equals + 1);
     } else if (i + 1 < argc) {
       value = argv[++i];
     } else {
-      return UsageError(program, options);
+      return UsageError(program, options, with_name + " needs a value");
     }
-    if (!option->take(value)) return UsageError(program, options);
+    const std::string refusal = option->take(value);
+    if (!refusal.empty()) return UsageError(program, options, with_name + " " + refusal);
   }
   return CommandLineVerdict{};
 }

@@ -1,7 +1,8 @@
 // The command-line conventions that every ansicomic program keeps: --help prints the usage and
 // the options and exits 0, --version prints the program's name and version and exits 0, and a
-// word the program does not know prints the usage line on standard error and exits 2. Nothing is
-// touched before the command line has been read, so a mistyped option leaves the terminal alone.
+// mistake prints one line saying what was wrong ("NAME: unknown option --bogus") and the usage
+// line on standard error and exits 2. Nothing is touched before the command line has been read,
+// so a mistyped option leaves the terminal alone.
 #pragma once
 
 #include <functional>
@@ -16,14 +17,18 @@ namespace ansicomic {
 std::string_view ProjectVersion();
 
 // An option a program takes besides --help and --version, written --name VALUE or --name=VALUE
-// when it takes a value. `take` is handed the value ("" for a flag) and answers whether it is
-// one the program can use.
+// when it takes a value. `take` is handed the value ("" for a flag) and answers "" when it is one
+// the program can use, or else why not, worded to follow the option's name: "takes auto or
+// 24bit, not mauve" (TakesOnly words that).
 struct CommandLineOption {
   std::string_view name;        // "--colours"
   std::string_view value_name;  // "auto|palette|24bit|256"; empty for a flag
   std::string_view help;        // one line for --help
-  std::function<bool(std::string_view value)> take;
+  std::function<std::string(std::string_view value)> take;
 };
+
+// "takes WHAT, not VALUE", an empty VALUE called "an empty value": a refusal for `take`.
+std::string TakesOnly(std::string_view what, std::string_view value);
 
 // What the program is, for its usage line and --version.
 struct ProgramInfo {
@@ -52,6 +57,16 @@ struct CommandLineVerdict {
 CommandLineVerdict ReadCommandLine(const ProgramInfo& program,
                                    std::span<const CommandLineOption> options, int argc,
                                    const char* const* argv);
+
+// The verdict on a mistaken command line: "NAME: REASON" and then `usage_line` on standard error,
+// exit code 2. Control characters in the reason, which may come from what was typed, show as '?',
+// so that it stays one line and cannot steer the terminal.
+CommandLineVerdict UsageMistake(const ProgramInfo& program, std::string_view reason,
+                                std::string_view usage_line);
+
+// The reason for an argument that is none of the program's options: "unknown option --bogus"
+// (the name only, without what follows an '='), or "unexpected argument story.ans".
+std::string NotAnOption(std::string_view argument);
 
 // For programs that read their own options: when any argument is exactly --help or --version,
 // the verdict for it (with `usage` as the whole --help text); nothing otherwise.

@@ -1,10 +1,12 @@
 // The four programs' command lines, run for real: --version and --help answer on standard
-// output with exit code 0, a mistake gives the usage line on standard error and exit code 2, and
-// the players decide that before they touch the terminal or open a window.
+// output with exit code 0, a mistake gives one line saying what was wrong and the usage line on
+// standard error and exit code 2, and the players decide that before they touch the terminal or
+// open a window.
 #include <sys/wait.h>
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <fstream>
 #include <sstream>
 #include <string>
@@ -63,12 +65,16 @@ TEST_P(ProgramCommandLine, HelpStartsWithTheUsageLine) {
   EXPECT_EQ(run.err, "");
 }
 
-TEST_P(ProgramCommandLine, AnUnknownOptionGivesTheUsageLineAndExitCode2) {
+TEST_P(ProgramCommandLine, AnUnknownOptionIsNamedAboveTheUsageLineWithExitCode2) {
   const ToolRun run = RunWith(GetParam().path, "--no-such-option");
   EXPECT_EQ(run.exit_code, 2);
   EXPECT_EQ(run.out, "");
-  EXPECT_EQ(run.err.find("usage: " + std::string(GetParam().name) + " "), 0u) << run.err;
-  EXPECT_EQ(run.err.find('\n'), run.err.size() - 1) << "one line: " << run.err;
+  const std::string name = GetParam().name;
+  const std::string reason = name + ": unknown option --no-such-option\n";
+  EXPECT_EQ(run.err.substr(0, reason.size()), reason) << run.err;
+  const std::string usage = run.err.substr(std::min(reason.size(), run.err.size()));
+  EXPECT_EQ(usage.find("usage: " + name + " "), 0u) << run.err;
+  EXPECT_EQ(usage.find('\n'), usage.size() - 1) << "two lines: " << run.err;
 }
 
 INSTANTIATE_TEST_SUITE_P(Programs, ProgramCommandLine, ::testing::ValuesIn(Programs()),
@@ -79,21 +85,29 @@ INSTANTIATE_TEST_SUITE_P(Programs, ProgramCommandLine, ::testing::ValuesIn(Progr
                            return name;
                          });
 
-// In a real terminal, a mistake leaves the screen and the modes as they were: the usage line goes
-// to standard error and nothing at all to the terminal.
-class TerminalCommandLineMistake : public ::testing::TestWithParam<const char*> {};
+// In a real terminal, a mistake leaves the screen and the modes as they were: what was wrong and
+// the usage line go to standard error and nothing at all to the terminal.
+struct Mistake {
+  const char* argument;
+  const char* reason;
+};
 
-TEST_P(TerminalCommandLineMistake, LeavesTheTerminalAlone) {
+void PrintTo(const Mistake& mistake, std::ostream* os) { *os << mistake.argument; }
+
+class TerminalCommandLineMistake : public ::testing::TestWithParam<Mistake> {};
+
+TEST_P(TerminalCommandLineMistake, SaysWhatWasWrongAndLeavesTheTerminalAlone) {
   PtyOptions options;
-  options.argv = {ANSICOMIC_BINARY, GetParam()};
+  options.argv = {ANSICOMIC_BINARY, GetParam().argument};
   options.environment = {{"TERM", "xterm-256color"}};
   PtySession session(options);
   ASSERT_TRUE(session.PumpUntil([&] { return session.Ended(); }, 10s));
   session.Pump(100ms);
   EXPECT_EQ(session.ExitCode(), 2);
   const std::string& said = session.PipedOutput();  // standard error
-  EXPECT_EQ(said.find("usage: ansicomic "), 0u) << said;
-  EXPECT_EQ(said.find('\n'), said.size() - 1) << "one line: " << said;
+  EXPECT_EQ(said, "ansicomic: " + std::string(GetParam().reason) +
+                      "\n"
+                      "usage: ansicomic [--colours=auto|palette|24bit|256] [--help] [--version]\n");
   const bool untouched =
       session.LooksBlack() && session.ScreenText().find_first_not_of(" \n") == std::string::npos;
   EXPECT_TRUE(untouched) << session.ScreenText();
@@ -102,8 +116,14 @@ TEST_P(TerminalCommandLineMistake, LeavesTheTerminalAlone) {
   EXPECT_TRUE(session.CursorVisible());
 }
 
-INSTANTIATE_TEST_SUITE_P(Mistakes, TerminalCommandLineMistake,
-                         ::testing::Values("--bogus", "story.ans", "-h"));
+INSTANTIATE_TEST_SUITE_P(
+    Mistakes, TerminalCommandLineMistake,
+    ::testing::Values(
+        Mistake{"--bogus", "unknown option --bogus"},
+        Mistake{"story.ans", "unexpected argument story.ans"}, Mistake{"-h", "unknown option -h"},
+        Mistake{"--colours", "--colours needs a value"},
+        Mistake{"--colours=neon", "--colours takes auto, palette, 24bit or 256, not neon"},
+        Mistake{"--colours=\x1b[31m", "--colours takes auto, palette, 24bit or 256, not ?[31m"}));
 
 }  // namespace
 }  // namespace ansicomic::testing

@@ -392,7 +392,7 @@ TEST(TerminalKinds, AFewColoursOnlyGetsOneLineAndExitCode1) {
   EXPECT_EQ(said.find('\x1b'), std::string::npos) << "the terminal was touched";
 }
 
-TEST(TerminalKinds, AnUnknownColoursValueGetsTheUsageAndExitCode2) {
+TEST(TerminalKinds, AnUnknownColoursValueIsNamedAboveTheUsageWithExitCode2) {
   PtyOptions options = ShowOptions();
   options.argv.push_back("--colours=16");
   PtySession session(options);
@@ -400,6 +400,7 @@ TEST(TerminalKinds, AnUnknownColoursValueGetsTheUsageAndExitCode2) {
   EXPECT_EQ(session.ExitCode(), 2);
   EXPECT_EQ(session.Output().find("\x1b"), std::string::npos) << "the terminal was touched";
   EXPECT_EQ(session.PipedOutput(),
+            "ansicomic: --colours takes auto, palette, 24bit or 256, not 16\n"
             "usage: ansicomic [--colours=auto|palette|24bit|256] [--help] [--version]\n");
 }
 
