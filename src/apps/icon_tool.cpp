@@ -29,14 +29,24 @@ namespace {
 
 using namespace ansicomic;
 
-int Usage() {
-  std::fprintf(stderr, "usage: ansicomic-icon PAGE COLUMN ROW COLUMNS OUT_PREFIX SIZE...\n");
+// What was wrong, then the usage line; exit code 2.
+int Usage(const std::string& reason) {
+  std::fprintf(stderr,
+               "ansicomic-icon: %s\nusage: ansicomic-icon PAGE COLUMN ROW COLUMNS OUT_PREFIX "
+               "SIZE...\n",
+               reason.c_str());
   return 2;
 }
 
 bool ParseNumber(std::string_view text, int& number) {
   const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), number);
   return error == std::errc() && end == text.data() + text.size() && number > 0;
+}
+
+// "" for a whole number from 1 up, or what is wrong with `text` as the argument `name`.
+std::string NotANumber(std::string_view name, std::string_view text, int& number) {
+  if (ParseNumber(text, number)) return "";
+  return std::string(name) + " takes a whole number from 1 up, not " + std::string(text);
 }
 
 // The page as the show leaves it once it has faded in.
@@ -77,11 +87,14 @@ void RaiseToBrightest(std::vector<std::uint32_t>& icon, std::uint32_t art_bright
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (argc < 7) return Usage();
+  if (argc < 7) return Usage("needs PAGE COLUMN ROW COLUMNS OUT_PREFIX and at least one SIZE");
   int column = 0, row = 0, columns = 0;
-  if (!ParseNumber(argv[2], column) || !ParseNumber(argv[3], row) ||
-      !ParseNumber(argv[4], columns) || columns % 16 != 0)
-    return Usage();
+  for (const std::string& wrong :
+       {NotANumber("COLUMN", argv[2], column), NotANumber("ROW", argv[3], row),
+        NotANumber("COLUMNS", argv[4], columns)})
+    if (!wrong.empty()) return Usage(wrong);
+  if (columns % 16 != 0)
+    return Usage("COLUMNS takes a multiple of 16, not " + std::string(argv[4]));
   const PictureArea area{(column - 1) * kCellWidth, (row - 1) * kCellHeight, columns * kCellWidth};
 
   std::vector<std::uint32_t> pixels;
@@ -98,7 +111,8 @@ int main(int argc, char** argv) {
   const std::string prefix = argv[5];
   for (int i = 6; i < argc; ++i) {
     int size = 0;
-    if (!ParseNumber(argv[i], size)) return Usage();
+    const std::string wrong = NotANumber("SIZE", argv[i], size);
+    if (!wrong.empty()) return Usage(wrong);
     std::vector<std::uint32_t> icon = ScaleSquare(pixels, kPictureWidth, area, size);
     if (icon.empty()) {
       std::fprintf(stderr, "ansicomic-icon: that square is not inside the screen\n");
