@@ -17,6 +17,7 @@
 #include "ansi/ansi.h"
 #include "console/console.h"
 #include "platform/memory/memory_platform.h"
+#include "show/content/line_slots.h"
 #include "show/pages.h"
 #include "show/present.h"
 #include "video/dac.h"
@@ -781,17 +782,6 @@ class Checker {
   std::unique_ptr<MemoryPlatform> platform_;
   const ContentText* drawing_ = nullptr;
 };
-
-std::vector<std::string> SplitLines(const std::string& bytes) {
-  std::vector<std::string> lines(1);
-  for (char ch : bytes) {
-    if (ch == '\n')
-      lines.emplace_back();
-    else
-      lines.back() += ch;
-  }
-  return lines;
-}
 
 }  // namespace
 

@@ -16,7 +16,11 @@
 #include <string>
 #include <vector>
 
+#include "show/content/line_slots.h"
+
 namespace {
+
+using ansicomic::SplitLines;
 
 constexpr std::size_t kLongestLine = 255;  // ShortString's capacity
 
@@ -111,17 +115,6 @@ bool ReadManifest(const std::string& path, std::vector<Entry>& entries) {
   }
   if (entries.empty()) return Fail(path + " lists no content");
   return true;
-}
-
-std::vector<std::string> SplitLines(const std::string& bytes) {
-  std::vector<std::string> lines(1);
-  for (char ch : bytes) {
-    if (ch == '\n')
-      lines.emplace_back();
-    else
-      lines.back() += ch;
-  }
-  return lines;
 }
 
 bool ReadContent(const std::string& folder, Entry& entry) {
