@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -148,6 +149,15 @@ TEST(CommandLine, ProgramsWithTheirOwnOptionsSayWhatWasWrongTheSameWay) {
   EXPECT_EQ(verdict.exit_code, 2);
   EXPECT_EQ(verdict.out, "");
   EXPECT_EQ(verdict.err, "tool: unknown option --bogus\nusage: tool [--out FILE]\n");
+}
+
+TEST(CommandLine, NumbersAreWholeDecimalsWithinTheirRange) {
+  EXPECT_EQ(ParseNumber("0", 0, 10), 0);
+  EXPECT_EQ(ParseNumber("10", 0, 10), 10);
+  EXPECT_EQ(ParseNumber("-5", -10, 10), -5);
+  for (const char* wrong :
+       {"", "11", "-1", "+1", " 1", "1 ", "1.5", "0x1", "two", "1,2", "99999999999999999999"})
+    EXPECT_EQ(ParseNumber(wrong, 0, 10), std::nullopt) << wrong;
 }
 
 }  // namespace

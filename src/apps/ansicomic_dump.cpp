@@ -10,10 +10,10 @@
 
 #include <array>
 #include <cerrno>
-#include <charconv>
 #include <chrono>
 #include <cstdio>
 #include <cstring>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -67,24 +67,16 @@ long long Milliseconds(PlatformTime time) {
   return std::chrono::duration_cast<std::chrono::milliseconds>(time).count();
 }
 
-// A decimal number from `min` to `max` and nothing else: no sign, no spaces, no digits that
-// would overflow.
-bool ParseNumber(std::string_view text, int min, int max, int& value) {
-  if (text.empty() || text.front() < '0' || text.front() > '9') return false;
-  int parsed = 0;
-  const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), parsed);
-  if (error != std::errc{} || end != text.data() + text.size()) return false;
-  if (parsed < min || parsed > max) return false;
-  value = parsed;
-  return true;
-}
-
 // "X,Y": a screen position, column first.
 bool ParsePosition(std::string_view text, int& x, int& y) {
   const std::size_t comma = text.find(',');
   if (comma == std::string_view::npos) return false;
-  return ParseNumber(text.substr(0, comma), 1, kScreenColumns, x) &&
-         ParseNumber(text.substr(comma + 1), 1, kScreenRows, y);
+  const std::optional<long long> column = ParseNumber(text.substr(0, comma), 1, kScreenColumns);
+  const std::optional<long long> row = ParseNumber(text.substr(comma + 1), 1, kScreenRows);
+  if (!column || !row) return false;
+  x = static_cast<int>(*column);
+  y = static_cast<int>(*row);
+  return true;
 }
 
 // Hands every byte of `fd` to `take`, a block at a time. Returns 0, or the reason reading

@@ -13,7 +13,6 @@
 // at all; a failure gives one line on standard error and exit code 1.
 #include <unistd.h>
 
-#include <charconv>
 #include <cstdio>
 #include <memory>
 #include <optional>
@@ -55,13 +54,6 @@ int Fail(const std::string& message) {
   return 1;
 }
 
-// A whole decimal number from `lowest` to `highest`.
-bool ParseNumber(std::string_view text, long long lowest, long long highest, long long& number) {
-  const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), number);
-  return error == std::errc() && end == text.data() + text.size() && number >= lowest &&
-         number <= highest;
-}
-
 // Takes "--name VALUE" or "--name=VALUE" at argv[i]; false if argv[i] is not that option.
 bool TakeValue(std::string_view name, int argc, char** argv, int& i,
                std::optional<std::string_view>& value) {
@@ -97,8 +89,10 @@ std::string ParseArguments(int argc, char** argv, Arguments& arguments) {
     const std::string option(name);
     if (!value) return option + " needs a value";
     if (given) return option + " is given twice";
-    if (ParseNumber(*value, lowest, highest, parsed)) return "";
-    return option + " " + TakesOnly(what, *value);
+    const std::optional<long long> read = ParseNumber(*value, lowest, highest);
+    if (!read) return option + " " + TakesOnly(what, *value);
+    parsed = *read;
+    return "";
   };
   for (int i = 1; i < argc; ++i) {
     std::optional<std::string_view> value;

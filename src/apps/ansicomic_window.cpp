@@ -5,9 +5,10 @@
 // as a PNG once, ANSICOMIC_WINDOW_SCREENSHOT_AT_MS milliseconds after start or later (default
 // 0), once the picture has stood unchanged for ANSICOMIC_WINDOW_SCREENSHOT_STEADY_MS (default
 // 0). The show goes on afterwards.
-#include <charconv>
 #include <cstdio>
 #include <cstdlib>
+#include <limits>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -25,11 +26,10 @@ namespace {
 const char* ReadMilliseconds(const char* name, ansicomic::PlatformTime& time) {
   const char* value = std::getenv(name);
   if (value == nullptr) return nullptr;
-  const std::string_view text(value);
-  long long ms = 0;
-  const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), ms);
-  if (error != std::errc() || end != text.data() + text.size() || ms < 0) return name;
-  time = std::chrono::milliseconds(ms);
+  const std::optional<long long> ms =
+      ansicomic::ParseNumber(value, 0, std::numeric_limits<long long>::max());
+  if (!ms) return name;
+  time = std::chrono::milliseconds(*ms);
   return nullptr;
 }
 

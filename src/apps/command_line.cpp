@@ -1,6 +1,7 @@
 #include "apps/command_line.h"
 
 #include <algorithm>
+#include <charconv>
 #include <cstdio>
 
 namespace ansicomic {
@@ -35,6 +36,14 @@ const CommandLineOption* Find(std::span<const CommandLineOption> options, std::s
 std::string TakesOnly(std::string_view what, std::string_view value) {
   return "takes " + std::string(what) + ", not " +
          (value.empty() ? std::string("an empty value") : std::string(value));
+}
+
+std::optional<long long> ParseNumber(std::string_view text, long long lowest, long long highest) {
+  long long number = 0;
+  const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), number);
+  if (error != std::errc() || end != text.data() + text.size()) return std::nullopt;
+  if (number < lowest || number > highest) return std::nullopt;
+  return number;
 }
 
 CommandLineVerdict UsageMistake(const ProgramInfo& program, std::string_view reason,

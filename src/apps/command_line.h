@@ -30,6 +30,10 @@ struct CommandLineOption {
 // "takes WHAT, not VALUE", an empty VALUE called "an empty value": a refusal for `take`.
 std::string TakesOnly(std::string_view what, std::string_view value);
 
+// `text` as a whole decimal number from `lowest` to `highest`: digits only, after a '-' for a
+// negative one; no spaces, no '+', no fraction. Nothing when it is not one, or out of range.
+std::optional<long long> ParseNumber(std::string_view text, long long lowest, long long highest);
+
 // What the program is, for its usage line and --version.
 struct ProgramInfo {
   std::string_view name;     // "ansicomic"

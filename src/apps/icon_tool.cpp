@@ -8,14 +8,16 @@
 // dots, COLUMNS must be a multiple of 16 for the square to end on a cell boundary
 // (16 columns x 9 rows = 144x144 dots). Each SIZE gives OUT_PREFIX-SIZE.png.
 #include <algorithm>
-#include <charconv>
 #include <cstdio>
+#include <limits>
+#include <optional>
 #include <span>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "ansi/ansi.h"
+#include "apps/command_line.h"
 #include "console/console.h"
 #include "pixels/area_scale.h"
 #include "pixels/png_file.h"
@@ -38,15 +40,12 @@ int Usage(const std::string& reason) {
   return 2;
 }
 
-bool ParseNumber(std::string_view text, int& number) {
-  const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), number);
-  return error == std::errc() && end == text.data() + text.size() && number > 0;
-}
-
 // "" for a whole number from 1 up, or what is wrong with `text` as the argument `name`.
 std::string NotANumber(std::string_view name, std::string_view text, int& number) {
-  if (ParseNumber(text, number)) return "";
-  return std::string(name) + " takes a whole number from 1 up, not " + std::string(text);
+  const std::optional<long long> read = ParseNumber(text, 1, std::numeric_limits<int>::max());
+  if (!read) return std::string(name) + " takes a whole number from 1 up, not " + std::string(text);
+  number = static_cast<int>(*read);
+  return "";
 }
 
 // The page as the show leaves it once it has faded in.
