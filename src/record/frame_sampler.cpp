@@ -9,14 +9,9 @@ namespace ansicomic {
 
 namespace {
 
-bool SameFrame(const Frame& a, const Frame& b) {
-  return a.cells == b.cells && a.dac == b.dac && a.cursor_shape == b.cursor_shape &&
-         a.cursor_column == b.cursor_column && a.cursor_row == b.cursor_row;
-}
-
 bool SamePicture(const SampledPicture& a, const SampledPicture& b) {
   return a.blink_phase_on == b.blink_phase_on && a.cursor_phase_on == b.cursor_phase_on &&
-         SameFrame(a.frame, b.frame);
+         a.frame == b.frame;
 }
 
 bool HasBlinkingCells(const Frame& frame) {
