@@ -136,11 +136,6 @@ void GifSink::Show(const SampledPicture& picture, long long start_tick, long lon
   }
   WritePending();
   if (failed_) return;
-  if (first_) {
-    left = top = 0;
-    right = kPictureWidth - 1;
-    bottom = kPictureHeight - 1;
-  }
   Encode(pending_, left, top, right, bottom);
   pending_.delay = delay;
   std::copy(picture_.begin(), picture_.end(), canvas_.begin());
