@@ -14,7 +14,6 @@ namespace ansicomic {
 namespace {
 
 constexpr std::size_t kSpillBytes = 64 * 1024;
-constexpr char kKeyBytes[] = " ";  // the autopilot's key, as the terminal would send it
 
 }  // namespace
 
@@ -50,7 +49,7 @@ void CastSink::Present(const Frame& frame, PlatformTime at) {
 
 void CastSink::KeyPressed(PlatformTime at) {
   if (failed_) return;
-  cast_.Input(at, kKeyBytes);
+  cast_.Input(at, std::string_view(&kRecordedKey, 1));
   Spill(false);
 }
 

@@ -17,8 +17,6 @@ namespace ansicomic {
 
 namespace {
 
-constexpr std::uint8_t kKeyPressed = ' ';  // the autopilot's key, as the terminal would send it
-
 // The platform the show plays on: the memory back end, with the speaker's changes passed on.
 class SpeakerTap final : public Platform {
  public:
@@ -58,7 +56,7 @@ class ShowRecorder {
       : options_(options),
         sinks_(sinks),
         watcher_(display.dac),
-        autopilot_({options.key_delay, kKeyPressed},
+        autopilot_({options.key_delay, static_cast<std::uint8_t>(kRecordedKey)},
                    [this](KeyWait wait, MemoryPlatform& platform) { OnKeyWait(wait, platform); }) {}
 
   ShowRun Run(const Frame& display) {

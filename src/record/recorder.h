@@ -16,6 +16,9 @@
 
 namespace ansicomic {
 
+// The key the autopilot presses at every key wait, as the terminal would send it.
+inline constexpr char kRecordedKey = ' ';
+
 struct RecordOptions {
   PlatformTime key_delay = std::chrono::milliseconds(1500);  // from a key wait to its key
   std::string title = "ansicomic";
