@@ -68,7 +68,6 @@ class ShowRecorder {
     ShowRun run;
     run.exit_code = options_.show ? options_.show(speaker, display) : PlayShow(speaker, display);
     run.end = platform_.Now();
-    run.key_waits = key_waits_;
     run.tones = platform_.ToneCount() + platform_.BeepCount();
     EndBeepBy(run.end);
     PressKeysDueBy(PlatformTime::max());
@@ -101,7 +100,6 @@ class ShowRecorder {
 
   void OnKeyWait(KeyWait wait, MemoryPlatform& platform) {
     const PlatformTime now = platform.Now();
-    ++key_waits_;
     std::string name;
     if (wait == KeyWait::kReadKey) {
       name = "final-page";
@@ -167,7 +165,6 @@ class ShowRecorder {
   std::uint16_t tone_hz_ = 0;
   std::size_t title_pages_ = 0;
   int pauses_in_scene_ = 0;
-  int key_waits_ = 0;
   bool final_page_shown_ = false;
 };
 

@@ -56,7 +56,6 @@ class RecordingSink {
 struct ShowRun {
   int exit_code = 0;
   PlatformTime end{0};  // the show's virtual length
-  int key_waits = 0;
   long long tones = 0;  // tones and bells the show sounded
 };
 
