@@ -16,6 +16,7 @@
 #include "record/asciicast.h"
 #include "record/pictures.h"
 #include "record/recorder.h"
+#include "record/scene_window.h"
 #include "show/pages.h"
 #include "show/present.h"
 #include "show_timeline.h"
@@ -135,6 +136,50 @@ TEST(RecordedCast, MarksTheStartOfEachOfTheFourScenes) {
       EXPECT_EQ(markers[i].time_us, expected.scene_starts_ms[i] * kUs) << markers[i].data;
     }
   }
+}
+
+// What a sink hears, as text: one line per event with its time in milliseconds.
+class EventLog final : public RecordingSink {
+ public:
+  void KeyPressed(PlatformTime at) override { Add(at, "key"); }
+  void Sound(PlatformTime at, std::uint16_t freq_hz) override {
+    Add(at, "sound " + std::to_string(freq_hz));
+  }
+  void SceneStarted(PlatformTime at, int scene) override {
+    Add(at, "scene " + std::to_string(scene));
+  }
+  void End(PlatformTime at) override { Add(at, "end"); }
+  std::string text;
+
+ private:
+  void Add(PlatformTime at, const std::string& what) {
+    text += std::to_string(at.count() / kUs) + " " + what + "\n";
+  }
+};
+
+TEST(SceneWindow, PassesOnOnlyItsScenesEventsTimedFromItsStartWithTheToneSoundingAtIt) {
+  const auto ms = [](long long count) { return PlatformTime(count * kUs); };
+  EventLog log;
+  SceneWindow window(2, log);
+  window.SceneStarted(ms(1000), 1);
+  window.Sound(ms(1500), 440);  // still sounding when scene 2 starts
+  window.KeyPressed(ms(1800));
+  window.SceneStarted(ms(2000), 2);
+  window.Sound(ms(2300), 0);
+  window.KeyPressed(ms(2600));
+  window.Sound(ms(2700), 880);
+  window.SceneStarted(ms(3000), 3);
+  window.Sound(ms(3100), 0);
+  window.KeyPressed(ms(3200));
+  window.End(ms(4000));
+  EXPECT_EQ(log.text,
+            "0 scene 2\n"
+            "0 sound 440\n"
+            "300 sound 0\n"
+            "600 key\n"
+            "700 sound 880\n"
+            "1000 end\n");
+  EXPECT_TRUE(window.Seen());
 }
 
 TEST(JsonString, EscapesWhatJsonNeedsAndPassesUtf8Through) {

@@ -17,6 +17,7 @@ class SceneWindow final : public RecordingSink {
   void KeyPressed(PlatformTime at) override {
     if (state_ == State::kInside) inner_.KeyPressed(at - start_);
   }
+  void Sound(PlatformTime at, std::uint16_t freq_hz) override;
   void SceneStarted(PlatformTime at, int scene) override;
   void Snap(const Snapshot& snapshot) override;
   void End(PlatformTime at) override;
@@ -31,6 +32,7 @@ class SceneWindow final : public RecordingSink {
   RecordingSink& inner_;
   State state_ = State::kBefore;
   PlatformTime start_{0};
+  std::uint16_t sounding_hz_ = 0;  // what the speaker sounds now, so a scene can start with it
 };
 
 }  // namespace ansicomic
