@@ -14,20 +14,11 @@ bool SamePicture(const SampledPicture& a, const SampledPicture& b) {
          a.frame == b.frame;
 }
 
-bool HasBlinkingCells(const Frame& frame) {
-  return std::any_of(frame.cells.begin(), frame.cells.end(),
-                     [](const Cell& cell) { return (cell.attr & 0x80) != 0; });
-}
-
-long long NextMultiple(long long time_us, long long period_us) {
-  return (time_us / period_us + 1) * period_us;
-}
-
 // A frame without blinking cells, or without a visible cursor, looks the same in either phase;
 // its phase is fixed, so that it never seems to change.
 SampledPicture PictureAt(const Frame& frame, PlatformTime at) {
   SampledPicture picture{frame, true, true};
-  if (HasBlinkingCells(frame)) picture.blink_phase_on = BlinkPhaseOn(at.count());
+  if (AnyCellBlinks(frame)) picture.blink_phase_on = BlinkPhaseOn(at.count());
   if (frame.cursor_shape.Visible()) picture.cursor_phase_on = CursorPhaseOn(at.count());
   return picture;
 }
@@ -52,13 +43,13 @@ long long FrameSampler::CeilTick(PlatformTime at) const {
 
 void FrameSampler::PhaseChangesBefore(PlatformTime at) {
   if (!started_) return;
-  const bool blinks = HasBlinkingCells(current_);
+  const bool blinks = AnyCellBlinks(current_);
   const bool cursor = current_.cursor_shape.Visible();
   if (!blinks && !cursor) return;
   for (;;) {
     long long next = PlatformTime::max().count();
-    if (blinks) next = std::min(next, NextMultiple(current_at_.count(), kBlinkHalfPeriodUs));
-    if (cursor) next = std::min(next, NextMultiple(current_at_.count(), kCursorHalfPeriodUs));
+    if (blinks) next = std::min(next, NextPhaseStartUs(current_at_.count(), kBlinkHalfPeriodUs));
+    if (cursor) next = std::min(next, NextPhaseStartUs(current_at_.count(), kCursorHalfPeriodUs));
     if (next >= at.count()) return;
     current_at_ = PlatformTime(next);
     Apply(PictureAt(current_, current_at_), current_at_);
