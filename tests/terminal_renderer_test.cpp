@@ -52,9 +52,7 @@ struct Look {
 // modes; a background has only the first 8 standard colours). Remembered: the search is slow.
 int StandInIndex(Rgb8 colour, ColourMode mode, bool background) {
   static std::map<std::tuple<std::uint32_t, ColourMode, bool>, int> known;
-  const std::uint32_t packed =
-      (std::uint32_t{colour.red} << 16) | (std::uint32_t{colour.green} << 8) | colour.blue;
-  const auto key = std::make_tuple(packed, mode, background);
+  const auto key = std::make_tuple(PackRgb(colour), mode, background);
   const auto found = known.find(key);
   if (found != known.end()) return found->second;
   const int index = mode == ColourMode::kPalette256
