@@ -2,20 +2,17 @@
 // rows and columns that the art uses, its escape sequences, special bytes and colours, and the
 // dialogue and tally layouts), and those rules against copies of the files with one fault each.
 #include <gtest/gtest.h>
-#include <sys/wait.h>
 
 #include <algorithm>
-#include <cstdlib>
 #include <fstream>
 #include <functional>
-#include <iterator>
-#include <sstream>
 #include <string>
 #include <vector>
 
 #include "show/content/content.h"
 #include "show/content/content_check.h"
 #include "temp_folder.h"
+#include "tool_run.h"
 
 namespace ansicomic::testing {
 namespace {
@@ -158,11 +155,9 @@ TEST(ContentRules, ReadAFolderOfFilesAndReportOneThatIsMissing) {
 TEST(ContentRules, ReportDosLineEndsOnceForTheFile) {
   TempFolder folder;
   WriteContent(folder);
-  std::ifstream in(folder / "title-card-1.ans", std::ios::binary);
-  std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-  in.close();
   std::string dos;
-  for (char ch : bytes) dos += ch == '\n' ? std::string("\r\n") : std::string(1, ch);
+  for (char ch : ReadFile(folder / "title-card-1.ans"))
+    dos += ch == '\n' ? std::string("\r\n") : std::string(1, ch);
   std::ofstream(folder / "title-card-1.ans", std::ios::binary) << dos;
   EXPECT_EQ(Report(CheckContent(ReadContentFolder(folder.Path()))),
             folder / "title-card-1.ans" +
@@ -170,37 +165,28 @@ TEST(ContentRules, ReportDosLineEndsOnceForTheFile) {
                 "with LF line ends\n");
 }
 
-struct DumpRun {
-  int exit_code = -1;
-  std::string out;
-};
-
-// ansicomic-dump with `arguments`, its standard output caught.
-DumpRun RunDump(const std::string& arguments) {
+// ansicomic-dump with `arguments`, its output streams caught.
+ToolRun RunDump(const std::vector<std::string>& arguments) {
   TempFolder streams;
-  const std::string command = std::string(ANSICOMIC_DUMP_TOOL) + " " + arguments + " >" +
-                              (streams / "out") + " 2>/dev/null";
-  const int status = std::system(command.c_str());
-  std::ifstream file(streams / "out", std::ios::binary);
-  std::stringstream out;
-  out << file.rdbuf();
-  return {WIFEXITED(status) ? WEXITSTATUS(status) : -1, out.str()};
+  std::string command = Quoted(ANSICOMIC_DUMP_TOOL);
+  for (const std::string& argument : arguments) command += " " + Quoted(argument);
+  return RunCaught(command + CaughtStreams(streams), streams);
 }
 
 TEST(ContentCheckTool, PassesTheFilesAsTheyAreAndNamesWhereOneIsBroken) {
   TempFolder folder;
   WriteContent(folder);
-  const DumpRun clean = RunDump("--check " + folder.Path());
+  const ToolRun clean = RunDump({"--check", folder.Path()});
   EXPECT_EQ(clean.exit_code, 0) << clean.out;
   EXPECT_EQ(clean.out.find(folder.Path() + "/"), std::string::npos) << clean.out;
 
   std::ofstream(folder / "title-card-1.ans", std::ios::app) << "\n";
-  const DumpRun broken = RunDump("--check " + folder.Path());
+  const ToolRun broken = RunDump({"--check", folder.Path()});
   EXPECT_EQ(broken.exit_code, 1);
   EXPECT_EQ(broken.out,
             folder / "title-card-1.ans" + ":26:1: 26 line slots (LF-separated), expected 25\n");
 
-  EXPECT_EQ(RunDump("--check").exit_code, 2) << "a folder is needed";
+  EXPECT_EQ(RunDump({"--check"}).exit_code, 2) << "a folder is needed";
 }
 
 }  // namespace

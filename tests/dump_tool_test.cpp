@@ -1,12 +1,9 @@
 // ansicomic-dump as a program: its option errors and its read and write errors, as a table of
 // runs under the shell, and input that crosses the tool's read blocks.
 #include <gtest/gtest.h>
-#include <sys/wait.h>
 
 #include <algorithm>
-#include <cstdlib>
 #include <fstream>
-#include <sstream>
 #include <string>
 #include <vector>
 

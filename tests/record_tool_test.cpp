@@ -1,7 +1,6 @@
 // ansicomic-record as a program: what it writes where, its errors and its usage line.
 #include <gtest/gtest.h>
 #include <sys/stat.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -9,7 +8,6 @@
 #include <filesystem>
 #include <fstream>
 #include <map>
-#include <sstream>
 #include <string>
 #include <vector>
 
@@ -28,14 +26,6 @@ ToolRun RunTool(const std::vector<std::string>& arguments, const std::string& sh
   std::string command = shell_prefix + "exec " + Quoted(ANSICOMIC_RECORD_TOOL);
   for (const std::string& argument : arguments) command += " " + Quoted(argument);
   return RunCaught(command + CaughtStreams(streams), streams);
-}
-
-std::vector<std::string> Entries(const std::string& folder) {
-  std::vector<std::string> names;
-  for (const auto& entry : std::filesystem::directory_iterator(folder))
-    names.push_back(entry.path().filename().string());
-  std::sort(names.begin(), names.end());
-  return names;
 }
 
 std::string CastFor(long long key_delay_ms) {
@@ -83,10 +73,7 @@ TEST(RecordTool, WritesAPictureOfEachSnapshotIntoAFolderItMakes) {
   const ToolRun run = RunTool({"--png", folder / "made/frames", "--out=" + folder / "show.cast"});
   EXPECT_EQ(run.exit_code, 0);
   EXPECT_EQ(run.err, "");
-  std::vector<std::string> pictures;
-  for (const auto& entry : std::filesystem::directory_iterator(folder / "made/frames"))
-    pictures.push_back(entry.path().filename().string());
-  EXPECT_EQ(pictures.size(), 12u);
+  EXPECT_EQ(FolderEntries(folder / "made/frames").size(), 12u);
 }
 
 TEST(RecordTool, ShowsAProgressBarOnlyWhileStandardErrorIsATerminal) {
@@ -125,7 +112,7 @@ TEST(RecordTool, OneSceneAloneIsTimedFromItsStartToTheNextScenes) {
   for (const CastEvent& event : whole.events)
     if (event.time_us < starts[2].time_us) last_us = event.time_us;
   EXPECT_EQ(scene.events.back().time_us, last_us - starts[1].time_us);
-  EXPECT_EQ(Entries(folder / "frames"), std::vector<std::string>{"01-scene-2-pause-1.png"});
+  EXPECT_EQ(FolderEntries(folder / "frames"), std::vector<std::string>{"01-scene-2-pause-1.png"});
 
   const ToolRun missing = RunTool({"--scene", "9", "--gif", folder / "none.gif"});
   EXPECT_EQ(missing.exit_code, 1);

@@ -52,9 +52,7 @@ struct Look {
 // modes; a background has only the first 8 standard colours). Remembered: the search is slow.
 int StandInIndex(Rgb8 colour, ColourMode mode, bool background) {
   static std::map<std::tuple<std::uint32_t, ColourMode, bool>, int> known;
-  const std::uint32_t packed =
-      (std::uint32_t{colour.red} << 16) | (std::uint32_t{colour.green} << 8) | colour.blue;
-  const auto key = std::make_tuple(packed, mode, background);
+  const auto key = std::make_tuple(PackRgb(colour), mode, background);
   const auto found = known.find(key);
   if (found != known.end()) return found->second;
   const int index = mode == ColourMode::kPalette256
@@ -861,6 +859,7 @@ TEST(NearestXterm256, IsAsNearInOklabAsAnyCubeOrGreyColour) {
 struct StandInCase {
   const char* name;
   ColourMode mode;
+  int standard_colours;  // how many standard colours the stand-in comes from (kStandard16)
   float hue_bound;
 };
 
@@ -873,10 +872,10 @@ TEST_P(FadeHues, EveryFadeStepOfTheShowsPaletteKeepsItsHue) {
     for (int level = 0; level <= 100; ++level) {
       auto scaled = [&](std::uint8_t v) { return static_cast<std::uint8_t>(v * level / 100); };
       const Rgb8 colour = ToRgb8(DacEntry{scaled(base.red), scaled(base.green), scaled(base.blue)});
-      const int standard = std::string_view(GetParam().name) == "Standard8" ? 8 : 16;
-      const Rgb8 stand_in = GetParam().mode == ColourMode::kPalette256
-                                ? Xterm256Colour(NearestXterm256(colour))
-                                : Xterm256Colour(NearestStandardColour(colour, standard));
+      const Rgb8 stand_in =
+          GetParam().mode == ColourMode::kPalette256
+              ? Xterm256Colour(NearestXterm256(colour))
+              : Xterm256Colour(NearestStandardColour(colour, GetParam().standard_colours));
       EXPECT_LE(HueDifference(ToOklab(colour), ToOklab(stand_in)), GetParam().hue_bound)
           << "colour " << int{number} << " at level " << level << ": " << Describe(colour)
           << " shown as " << Describe(stand_in);
@@ -886,9 +885,9 @@ TEST_P(FadeHues, EveryFadeStepOfTheShowsPaletteKeepsItsHue) {
 
 INSTANTIATE_TEST_SUITE_P(
     Modes, FadeHues,
-    ::testing::Values(StandInCase{"Xterm256", ColourMode::kPalette256, 0.045F},
-                      StandInCase{"Standard16", ColourMode::kStandard16, 0.045F},
-                      StandInCase{"Standard8", ColourMode::kStandard16, 0.065F}),
+    ::testing::Values(StandInCase{"Xterm256", ColourMode::kPalette256, 16, 0.045F},
+                      StandInCase{"Standard16", ColourMode::kStandard16, 16, 0.045F},
+                      StandInCase{"Standard8", ColourMode::kStandard16, 8, 0.065F}),
     [](const auto& test) { return std::string(test.param.name); });
 
 TEST(NearestXterm256, GreysStayGreyAndFullColoursAreTheirOwnNearest) {

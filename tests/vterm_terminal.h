@@ -6,10 +6,7 @@
 
 #include <vterm.h>
 
-#include <array>
-#include <cstdio>
 #include <memory>
-#include <string>
 #include <string_view>
 
 #include "video/colour.h"

@@ -4,7 +4,6 @@
 // the logo page as the rasteriser draws it, and ends with exit code 255 when closed. Pictures
 // are read back from the renderer through the screenshot hook.
 #include <gtest/gtest.h>
-#include <png.h>
 #include <signal.h>
 #include <spawn.h>
 #include <sys/wait.h>
@@ -29,9 +28,9 @@
 #include "platform/window/screenshot_platform.h"
 #include "platform/window/window_platform.h"
 #include "show/script.h"
+#include "tests/png_reader.h"
 #include "tests/prompt_answerer.h"
 #include "tests/show_timeline.h"
-#include "video/colour.h"
 #include "video/dac.h"
 
 // Last: Xlib's macros (None, Bool, Status ...) would clash with the headers above.
@@ -167,21 +166,6 @@ void AskToClose(Display* display, Window window) {
   XFlush(display);
 }
 
-std::vector<std::uint32_t> ReadPng(const std::string& path, int& width, int& height) {
-  png_image image{};
-  image.version = PNG_IMAGE_VERSION;
-  if (png_image_begin_read_from_file(&image, path.c_str()) == 0) return {};
-  image.format = PNG_FORMAT_RGB;
-  std::vector<std::uint8_t> rgb(PNG_IMAGE_SIZE(image));
-  if (png_image_finish_read(&image, nullptr, rgb.data(), 0, nullptr) == 0) return {};
-  width = static_cast<int>(image.width);
-  height = static_cast<int>(image.height);
-  std::vector<std::uint32_t> pixels(rgb.size() / 3);
-  for (std::size_t i = 0; i < pixels.size(); ++i)
-    pixels[i] = PackRgb(Rgb8{rgb[3 * i], rgb[3 * i + 1], rgb[3 * i + 2]});
-  return pixels;
-}
-
 std::size_t DifferingPixels(const std::vector<std::uint32_t>& a,
                             const std::vector<std::uint32_t>& b) {
   std::size_t count = 0;
@@ -259,7 +243,7 @@ TEST_F(WindowPlatformOnX, ShowsAFrameExactlyAsTheRasteriserDrawsIt) {
   ASSERT_TRUE(platform.Taken());
 
   int width = 0, height = 0;
-  const std::vector<std::uint32_t> seen = ReadPng(shot, width, height);
+  const std::vector<std::uint32_t> seen = testing::ReadPng(shot, width, height);
   ASSERT_EQ(width, kPictureWidth);
   ASSERT_EQ(height, kPictureHeight);
   std::vector<std::uint32_t> expected(kPicturePixels);
@@ -381,7 +365,7 @@ TEST(WindowApp, ShowsTheLogoPageAsTheRasteriserDrawsItAndEndsWith255WhenClosed) 
   XCloseDisplay(display);
 
   int width = 0, height = 0;
-  const std::vector<std::uint32_t> seen = ReadPng(shot, width, height);
+  const std::vector<std::uint32_t> seen = testing::ReadPng(shot, width, height);
   ASSERT_EQ(width, kPictureWidth);
   ASSERT_EQ(height, kPictureHeight);
   // The logo page may blink; the screenshot shows one of the phases.

@@ -2,13 +2,10 @@
 // output with exit code 0, a mistake gives one line saying what was wrong and the usage line on
 // standard error and exit code 2, and the players decide that before they touch the terminal or
 // open a window.
-#include <sys/wait.h>
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <fstream>
-#include <sstream>
 #include <string>
 #include <vector>
 

@@ -114,6 +114,7 @@ PtySession::PtySession(const PtyOptions& options) : columns_(options.columns), r
       .damage = nullptr, .moverect = nullptr, .movecursor = nullptr,
       .settermprop = OnTermProp, .bell = nullptr, .resize = nullptr,
       .sb_pushline = nullptr, .sb_popline = nullptr};
+  // clang-format on
   vterm_screen_set_callbacks(screen_, &kCallbacks, this);
   vterm_screen_enable_altscreen(screen_, 1);
   vterm_screen_reset(screen_, 1);
@@ -171,7 +172,7 @@ bool PtySession::PumpUntil(const std::function<bool()>& done, std::chrono::milli
     if (done()) return true;
     const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(give_up - Clock::now());
     if (left.count() <= 0) return false;
-      // A closed descriptor (-1) is skipped by poll().
+    // A closed descriptor (-1) is skipped by poll().
     std::array<pollfd, 3> fds = {
         {{master_fd_, POLLIN, 0}, {reports_fd_, POLLIN, 0}, {piped_fd_, POLLIN, 0}}};
     // Short rounds while the program runs, so `done` sees each screen soon after it shows.
@@ -298,7 +299,6 @@ bool PtySession::LooksBlack() const {
   const auto is_black = [](const VTermColor& colour) {
     return colour.rgb.red == 0 && colour.rgb.green == 0 && colour.rgb.blue == 0;
   };
-  // clang-format on
   for (int row = 1; row <= rows_; ++row) {
     for (int column = 1; column <= columns_; ++column) {
       const VTermScreenCell cell = CellAt(row, column);

@@ -4,16 +4,20 @@
 
 namespace ansicomic::testing {
 
+bool PauseShowing(const PtySession& session) {
+  // Counted in cells, not bytes: the picture beside the word has line glyphs of several UTF-8
+  // bytes.
+  const int last_column = kPauseColumn + static_cast<int>(kPauseWord.size()) - 1;
+  return session.RowText(kPauseRow, kPauseColumn, last_column) == kPauseWord;
+}
+
 int WatchShow(PtySession& session, std::chrono::seconds timeout) {
   int pauses = 0;
   bool pause_seen = false;
   bool black_seen = false;
   session.PumpUntil(
       [&] {
-        // The prompt's word where the show writes it, the window being 80 columns wide. Counted
-        // in cells, not bytes: the picture beside it has line glyphs of several UTF-8 bytes.
-        const int last_column = kPauseColumn + static_cast<int>(kPauseWord.size()) - 1;
-        const bool pause = session.RowText(kPauseRow, kPauseColumn, last_column) == kPauseWord;
+        const bool pause = PauseShowing(session);
         if (pause && !pause_seen) {
           ++pauses;
           session.Type(" ");

@@ -7,6 +7,10 @@
 
 namespace ansicomic::testing {
 
+// Whether the pause prompt's word shows where the show writes it (row 1 from column 37), in a
+// window 80 columns wide.
+bool PauseShowing(const PtySession& session);
+
 // Presses space whenever a pause prompt appears ("pause" in row 1) and whenever the screen has
 // gone black. One black moment is the fade before the final picture, which waits for a key; a
 // key pressed at any other black moment waits in the buffer until the next pause prompt drops

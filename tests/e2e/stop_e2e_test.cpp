@@ -15,6 +15,7 @@
 #include <thread>
 
 #include "tests/e2e/pty_session.h"
+#include "tests/e2e/show_viewer.h"
 #include "tests/show_timeline.h"
 
 namespace ansicomic::testing {
@@ -30,8 +31,6 @@ constexpr milliseconds kTolerance = 100ms;
 long long MsBetween(Clock::time_point from, Clock::time_point to) {
   return std::chrono::duration_cast<milliseconds>(to - from).count();
 }
-
-bool PauseShowing(const PtySession& session) { return session.RowText(1, 37, 41) == "pause"; }
 
 // The write calls that the process has made so far (from /proc); -1 if unknown.
 long long WriteCalls(int pid) {

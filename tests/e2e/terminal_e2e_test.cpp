@@ -106,7 +106,7 @@ std::string StoryRows(const PtySession& session) {
 // prompt goes on waiting. Ctrl-C right after the start of a control string still breaks.
 TEST(TerminalReports, LeaveAPauseWaitingAndNeverHoldBackCtrlC) {
   PtySession session(ShowOptions());
-  ASSERT_TRUE(session.PumpUntil([&] { return session.RowText(1, 37, 41) == "pause"; }, 120s))
+  ASSERT_TRUE(session.PumpUntil([&] { return PauseShowing(session); }, 120s))
       << session.ScreenText();
   const std::string story = StoryRows(session);
   for (const char* report : {"\x1b[I", "\x1b[O", "\x1b[8;25;80t", "\x1b[1;1R", "\x1b[1;40R"}) {
