@@ -25,15 +25,6 @@ bool SameFrame(const Frame& a, const Frame& b) {
          a.cursor_column == b.cursor_column && a.cursor_row == b.cursor_row;
 }
 
-bool HasBlinkingCell(const Frame& frame) {
-  return std::any_of(frame.cells.begin(), frame.cells.end(),
-                     [](Cell cell) { return (cell.attr & 0x80) != 0; });
-}
-
-long long NextMultiple(long long now_us, long long period_us) {
-  return (now_us / period_us + 1) * period_us;
-}
-
 // Whether a cursor shows at its cell in `frame` when the cursor's phase is `phase_on`.
 bool CursorShows(const Frame& frame, bool phase_on) { return phase_on && HasCursor(frame); }
 
@@ -73,7 +64,7 @@ bool WebPicture::Present(const Frame& frame) {
   if (have_frame_ && SameFrame(frame, frame_)) return false;
   frame_ = frame;
   have_frame_ = true;
-  blinks_ = HasBlinkingCell(frame_);
+  blinks_ = AnyCellBlinks(frame_);
   has_cursor_ = HasCursor(frame_);
   ++frames_;
   return true;
@@ -111,9 +102,9 @@ std::optional<CellArea> WebPicture::ChangedArea(long long now_us) const {
 
 std::optional<long long> WebPicture::NextFlip(long long now_us) const {
   std::optional<long long> next;
-  if (blinks_) next = NextMultiple(now_us, kBlinkHalfPeriodUs);
+  if (blinks_) next = NextPhaseStartUs(now_us, kBlinkHalfPeriodUs);
   if (has_cursor_) {
-    const long long cursor = NextMultiple(now_us, kCursorHalfPeriodUs);
+    const long long cursor = NextPhaseStartUs(now_us, kCursorHalfPeriodUs);
     next = next ? std::min(*next, cursor) : cursor;
   }
   return next;
