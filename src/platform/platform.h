@@ -1,6 +1,6 @@
 // The one seam between the show and the outside world. Everything that shows pixels or terminal
 // cells, reads keys, tells time or makes a tone lives behind this interface; the console is its
-// only caller. Back ends: memory (tests, virtual clock), terminal, window.
+// only caller. Back ends: memory (tests, virtual clock), terminal, window, web.
 #pragma once
 
 #include <chrono>

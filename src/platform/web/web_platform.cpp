@@ -97,12 +97,15 @@ void WebPlatform::Sleep(std::optional<PlatformTime> until) {
   PageSleep(std::ceil(static_cast<double>(left.count()) / 1000.0));
 }
 
+// The console presents before every wait and every poll, and Present has asked for the frame's
+// drawing: the waits ask again only after a sleep, in which a blink or cursor phase may have
+// turned.
 void WebPlatform::WaitUntil(PlatformTime deadline, InputSink& input) {
-  for (;;) {
-    g_input.Deliver(input);
-    AskForDrawing();
-    if (Now() >= deadline) return;
+  g_input.Deliver(input);
+  while (Now() < deadline) {
     Sleep(deadline);
+    AskForDrawing();
+    g_input.Deliver(input);
   }
 }
 
@@ -110,17 +113,14 @@ void WebPlatform::WaitForInput(InputSink& input) {
   const PlatformTime start = Now();
   PageWaitingForKey(1);
   while (!g_input.Deliver(input)) {
-    AskForDrawing();
     Sleep(std::nullopt);
+    AskForDrawing();
   }
   PageWaitingForKey(0);
   key_waits_ += Now() - start;
 }
 
-void WebPlatform::PollInput(InputSink& input) {
-  g_input.Deliver(input);
-  AskForDrawing();
-}
+void WebPlatform::PollInput(InputSink& input) { g_input.Deliver(input); }
 
 void WebPlatform::Tone(std::uint16_t freq_hz) { PageTone(freq_hz); }
 void WebPlatform::Silence() { PageTone(0); }

@@ -12,7 +12,6 @@
 
 #include "pixels/picture_scaler.h"
 #include "pixels/rasteriser.h"
-#include "platform/stop_estimate.h"
 #include "platform/window/sdl_events.h"
 #include "platform/window/square_wave.h"
 #include "platform/window/window_loss.h"
@@ -81,6 +80,13 @@ void NoteContinue(int) {
   g_continued_at_ns.store(static_cast<long long>(now.tv_sec) * 1'000'000'000 + now.tv_nsec);
 }
 
+// The continue noted since the last call, if one came.
+std::optional<std::chrono::steady_clock::time_point> TakeContinue() {
+  const long long continued_ns = g_continued_at_ns.exchange(0);
+  if (continued_ns == 0) return std::nullopt;
+  return std::chrono::steady_clock::time_point(std::chrono::nanoseconds(continued_ns));
+}
+
 // Only notes the time: continuing is still the default action's work. SDL leaves SIGCONT alone.
 void WatchForContinue() {
   struct sigaction current {};
@@ -145,7 +151,7 @@ WindowPlatform::WindowPlatform(SDL_Window* window)
   SDL_StartTextInput();
   WatchForContinue();
   start_ = Clock::now();
-  last_wake_ = start_;
+  stops_ = StopAccount<Clock::time_point>(start_);
 }
 
 WindowPlatform::~WindowPlatform() {
@@ -163,13 +169,11 @@ PlatformTime WindowPlatform::Now() {
   // A continue that came while at work is taken in before the clock is read: a clock that showed
   // the whole stop as time gone by would have the console let a late wait go and start the next
   // one from there, and the stop, taken in at the next wake, would hold the show back again.
-  const long long continued_ns = g_continued_at_ns.exchange(0);
-  if (continued_ns != 0) {
-    constexpr Clock::time_point kNoSleep = Clock::time_point::max();
-    stopped_ += TimeStopped(last_wake_, kNoSleep, kNoSleep,
-                            Clock::time_point(std::chrono::nanoseconds(continued_ns)));
-  }
-  return std::chrono::duration_cast<PlatformTime>(Clock::now() - start_ - stopped_);
+  Clock::time_point now = Clock::now();
+  const std::optional<Clock::time_point> continued_at = TakeContinue();
+  stops_.Working(now, continued_at);
+  if (continued_at) now = Clock::now();  // `now` may be from before the stop
+  return std::chrono::duration_cast<PlatformTime>(now - start_ - stops_.Total());
 }
 
 // ---- Drawing -------------------------------------------------------------------------------
@@ -363,14 +367,9 @@ bool WindowPlatform::WaitForEvent(std::optional<PlatformTime> until, InputSink& 
   // Rounded up: waking a little late is absorbed by the console, waking early would spin.
   const auto timeout_ms = static_cast<int>((left.count() + 999) / 1000);
   const int got = SDL_WaitEventTimeout(&event, timeout_ms);
-  const Clock::time_point previous_wake = last_wake_;
-  last_wake_ = Clock::now();
-  const long long continued_ns = g_continued_at_ns.exchange(0);
-  if (continued_ns != 0) {
-    stopped_ +=
-        TimeStopped(previous_wake, sleep_began, sleep_began + std::chrono::milliseconds(timeout_ms),
-                    Clock::time_point(std::chrono::nanoseconds(continued_ns)));
-  }
+  const Clock::time_point woke = Clock::now();  // read before the continue is taken
+  stops_.Woke(sleep_began, sleep_began + std::chrono::milliseconds(timeout_ms), woke,
+              TakeContinue());
   if (got == 0) return false;
   const bool delivered = HandleEvent(event, input);
   return HandlePendingEvents(input) || delivered;

@@ -23,6 +23,7 @@
 
 #include "platform/platform.h"
 #include "platform/refresh_clock.h"
+#include "platform/stop_estimate.h"
 
 struct SDL_Window;
 union SDL_Event;
@@ -83,9 +84,8 @@ class WindowPlatform final : public Platform {
   std::unique_ptr<SquareWave> audio_;
   bool audio_tried_ = false;
   using Clock = std::chrono::steady_clock;
-  Clock::time_point start_;
-  Clock::duration stopped_{0};  // time spent stopped (SIGSTOP, Ctrl-Z), left out of Now()
-  Clock::time_point last_wake_;
+  Clock::time_point start_ = Clock::now();
+  StopAccount<Clock::time_point> stops_{start_};  // stops (SIGSTOP, Ctrl-Z), left out of Now()
 
   std::vector<std::uint32_t> pixels_;  // the picture at 720x400
   std::vector<std::uint32_t> drawn_;   // pixels_ as the window last showed them
