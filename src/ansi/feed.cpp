@@ -200,7 +200,8 @@ void RestoreCursorPosition() {
   }
 }
 
-// The three phases. Idle sees only ESC here: AnsiFeed gives every other byte to AnsiEmit.
+// The three phases. In Idle, ESC starts a sequence and every other byte goes to AnsiEmit: the
+// one-byte AnsiFeed sends only ESC here, the one on a span the control bytes 0 to 13 as well.
 void FeedIdle(std::uint8_t ch) {
   if (ch != kAnsiEscape) {
     AnsiEmit(ch);
