@@ -111,7 +111,9 @@ void CursorPosition(std::uint8_t cmd) {
 
 // Blanks whole rows from `top` to `bottom` with background 0 through a temporary window, then
 // puts the full-screen window and the cursor back.
-void EraseRows(int top, int bottom, std::uint8_t column, std::uint8_t row) {
+void EraseRows(int top, int bottom) {
+  const std::uint8_t column = WhereX();
+  const std::uint8_t row = WhereY();
   Window(1, Byte(top), kAnsiColumns, Byte(bottom));
   TextBackground(0);
   ClrScr();
@@ -125,8 +127,8 @@ void EraseDisplay() {
       TextBackground(0);
       ClrScr();
       break;
-    case 0: EraseRows(WhereY(), kAnsiRows, WhereX(), WhereY()); break;
-    case 1: EraseRows(1, WhereY(), WhereX(), WhereY()); break;
+    case 0: EraseRows(WhereY(), kAnsiRows); break;
+    case 1: EraseRows(1, WhereY()); break;
     default: break;  // ESC[J with no parameter, and every other value, do nothing
   }
 }
@@ -198,7 +200,8 @@ void RestoreCursorPosition() {
   }
 }
 
-// The three phases. Idle sees only ESC here: AnsiFeed gives every other byte to AnsiEmit.
+// The three phases. In Idle, ESC starts a sequence and every other byte goes to AnsiEmit: the
+// one-byte AnsiFeed sends only ESC here, the one on a span the control bytes 0 to 13 as well.
 void FeedIdle(std::uint8_t ch) {
   if (ch != kAnsiEscape) {
     AnsiEmit(ch);

@@ -5,6 +5,7 @@
 #include <cstdint>
 
 #include "ansi/ansi.h"
+#include "console/console.h"
 #include "platform/frame.h"
 
 namespace ansicomic {
@@ -19,10 +20,8 @@ inline constexpr int kTabStopEvery = 8;  // tab stops at columns 8, 16, ... 72
 // TextAttr as TextColor(fg) and then TextBackground(bg) leave it. They take the low byte of each
 // and between them set every bit of TextAttr, so the result does not depend on what it was.
 constexpr std::uint8_t AttrForColours(std::int16_t fg, std::int16_t bg) {
-  const auto fg_byte = static_cast<std::uint8_t>(fg & 0xFF);
-  const auto bg_byte = static_cast<std::uint8_t>(bg & 0xFF);
-  return static_cast<std::uint8_t>((fg_byte & 15) | (fg_byte >= 16 ? 128 : 0) |
-                                   ((bg_byte & 7) << 4));
+  return WithTextBackground(WithTextColor(0, static_cast<std::uint8_t>(fg & 0xFF)),
+                            static_cast<std::uint8_t>(bg & 0xFF));
 }
 
 // Stores the interpreter's colours, and the attribute that goes with them.

@@ -51,15 +51,19 @@ std::uint8_t WhereY();
 void Window(std::uint8_t x1, std::uint8_t y1, std::uint8_t x2, std::uint8_t y2);
 void ClrScr();
 void ClrEol();
-// Defined here so that a caller setting both colours before every character, as the
-// interpreter does, lets the compiler see that the old TextAttr no longer matters.
-// Colours from 16 on are (colour and 15) blinking; below 16, colour and 15 is the colour itself.
-inline void TextColor(std::uint8_t colour) {
-  TextAttr = static_cast<std::uint8_t>((TextAttr & 112) | (colour & 15) | (colour >= 16 ? 128 : 0));
+// `attr` as TextColor and TextBackground change TextAttr: for callers that work an attribute out
+// without setting it. Colours from 16 on are (colour and 15) blinking; below 16, colour and 15 is
+// the colour itself.
+constexpr std::uint8_t WithTextColor(std::uint8_t attr, std::uint8_t colour) {
+  return static_cast<std::uint8_t>((attr & 112) | (colour & 15) | (colour >= 16 ? 128 : 0));
 }
-inline void TextBackground(std::uint8_t colour) {
-  TextAttr = static_cast<std::uint8_t>((TextAttr & 0x8F) | ((colour & 7) << 4));
+constexpr std::uint8_t WithTextBackground(std::uint8_t attr, std::uint8_t colour) {
+  return static_cast<std::uint8_t>((attr & 0x8F) | ((colour & 7) << 4));
 }
+// Defined here so that a caller setting both colours before every character lets the compiler
+// see that the old TextAttr no longer matters.
+inline void TextColor(std::uint8_t colour) { TextAttr = WithTextColor(TextAttr, colour); }
+inline void TextBackground(std::uint8_t colour) { TextAttr = WithTextBackground(TextAttr, colour); }
 
 // The state behind the inline common case of WriteChar below; nothing else outside
 // console.cpp touches it.

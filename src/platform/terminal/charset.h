@@ -22,6 +22,13 @@ NarrowGlyph Cp437ToNarrow(std::uint8_t cp437);
 // the same in both, so drawing them needs no switch.
 constexpr bool DiffersInLineDrawing(char byte) { return byte >= 0x5F && byte <= 0x7E; }
 
+// Whether `glyph` must be drawn after a switch of set from the one selected (DEC special graphics
+// where `line_drawing_selected`, else ASCII).
+constexpr bool NeedsOtherSet(NarrowGlyph glyph, bool line_drawing_selected) {
+  return glyph.line_drawing != line_drawing_selected &&
+         (glyph.line_drawing || DiffersInLineDrawing(glyph.byte));
+}
+
 inline constexpr std::string_view kSelectLineDrawing = "\x1b(0";
 inline constexpr std::string_view kSelectAscii = "\x1b(B";
 

@@ -21,13 +21,13 @@ const std::array<float, 256>& LinearLight() {
   return table;
 }
 
-float Chroma(Oklab colour) { return std::hypot(colour.a, colour.b); }
-
 constexpr float kHueWeight = 4.0F;    // on squares: twice the weight on the distance
 constexpr float kGreyChroma = 0.03F;  // below it a colour shows no hue to speak of
 constexpr float kMostHueAngle = 30.0F * 3.14159265F / 180.0F;
 
 }  // namespace
+
+float ChromaOf(Oklab colour) { return std::hypot(colour.a, colour.b); }
 
 // Björn Ottosson's published matrices, from linear sRGB through the LMS cone space.
 Oklab ToOklab(Rgb8 colour) {
@@ -46,20 +46,20 @@ Oklab ToOklab(Rgb8 colour) {
 float HueDifference(Oklab x, Oklab y) {
   const float da = x.a - y.a;
   const float db = x.b - y.b;
-  const float dc = Chroma(x) - Chroma(y);
+  const float dc = ChromaOf(x) - ChromaOf(y);
   const float squared = da * da + db * db - dc * dc;
   return squared > 0 ? std::sqrt(squared) : 0.0F;
 }
 
 bool KeepsHue(Oklab colour, Oklab stand_in) {
-  if (Chroma(stand_in) < kGreyChroma) return true;
-  if (Chroma(colour) < kGreyChroma) return false;
+  if (ChromaOf(stand_in) < kGreyChroma) return true;
+  if (ChromaOf(colour) < kGreyChroma) return false;
   float angle = std::fabs(std::atan2(colour.b, colour.a) - std::atan2(stand_in.b, stand_in.a));
   if (angle > 3.14159265F) angle = 2 * 3.14159265F - angle;
   return angle <= kMostHueAngle;
 }
 
-float StandInDistance(Oklab x, Oklab y) { return StandInDistance(x, Chroma(x), y, Chroma(y)); }
+float StandInDistance(Oklab x, Oklab y) { return StandInDistance(x, ChromaOf(x), y, ChromaOf(y)); }
 
 float StandInDistance(Oklab x, float x_chroma, Oklab y, float y_chroma) {
   const float dl = x.lightness - y.lightness;
@@ -69,7 +69,5 @@ float StandInDistance(Oklab x, float x_chroma, Oklab y, float y_chroma) {
   const float hue_squared = std::max(0.0F, da * da + db * db - dc * dc);
   return dl * dl + dc * dc + kHueWeight * hue_squared;
 }
-
-float ChromaOf(Oklab colour) { return Chroma(colour); }
 
 }  // namespace ansicomic

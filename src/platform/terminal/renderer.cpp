@@ -428,8 +428,7 @@ void TerminalRenderer::AppendGlyph(std::uint8_t glyph, OutputBuffer& out) {
     return;
   }
   const NarrowGlyph narrow = Cp437ToNarrow(glyph);
-  if (narrow.line_drawing != line_drawing_ &&
-      (narrow.line_drawing || DiffersInLineDrawing(narrow.byte))) {
+  if (NeedsOtherSet(narrow, line_drawing_)) {
     out.Append(narrow.line_drawing ? kSelectLineDrawing : kSelectAscii);
     line_drawing_ = narrow.line_drawing;
   }
@@ -439,9 +438,7 @@ void TerminalRenderer::AppendGlyph(std::uint8_t glyph, OutputBuffer& out) {
 int TerminalRenderer::GlyphCost(std::uint8_t glyph, bool& line_drawing) const {
   if (character_set_ == CharacterSet::kUtf8) return static_cast<int>(Cp437ToUtf8(glyph).size());
   const NarrowGlyph narrow = Cp437ToNarrow(glyph);
-  if (narrow.line_drawing == line_drawing ||
-      !(narrow.line_drawing || DiffersInLineDrawing(narrow.byte)))
-    return 1;
+  if (!NeedsOtherSet(narrow, line_drawing)) return 1;
   line_drawing = narrow.line_drawing;
   return 1 + static_cast<int>(kSelectAscii.size());
 }

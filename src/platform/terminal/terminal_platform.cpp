@@ -204,14 +204,15 @@ void TerminalPlatform::UpdateSize() {
 void TerminalPlatform::RequestDraw() { refresh_.Changed(Elapsed()); }
 
 void TerminalPlatform::Draw() {
-  refresh_.Drawn(Elapsed());
+  const PlatformTime now = Elapsed();
+  refresh_.Drawn(now);
   out_.Clear();
   if (too_small_) {
     if (notice_shown_) return;
     RenderSizeNotice(options_.terminal_columns, options_.terminal_rows, out_);
     notice_shown_ = true;
   } else if (has_frame_) {
-    blink_phase_on_ = BlinkPhaseOn(Now().count());
+    blink_phase_on_ = BlinkPhaseOn(now.count());
     options_.blink_phase_on = blink_phase_on_;
     renderer_.Render(frame_, options_, out_);
   }

@@ -6,6 +6,7 @@
 // only those of about the colour's own hue, and the greys, may stand for it.
 #include <array>
 #include <limits>
+#include <span>
 
 #include "platform/terminal/oklab.h"
 #include "platform/terminal/renderer.h"
@@ -43,13 +44,12 @@ Candidate MakeCandidate(Rgb8 colour) {
 
 // The nearest candidate by StandInDistance; with `keep_hue`, only among those that KeepsHue
 // allows (the greys always are).
-template <std::size_t N>
-std::size_t NearestOf(const std::array<Candidate, N>& candidates, Rgb8 colour, bool keep_hue) {
+std::size_t NearestOf(std::span<const Candidate> candidates, Rgb8 colour, bool keep_hue) {
   const Oklab wanted = ToOklab(colour);
   const float wanted_chroma = ChromaOf(wanted);
   std::size_t best = 0;
   float best_distance = std::numeric_limits<float>::max();
-  for (std::size_t i = 0; i < N; ++i) {
+  for (std::size_t i = 0; i < candidates.size(); ++i) {
     const Candidate& candidate = candidates[i];
     if (keep_hue && !KeepsHue(wanted, candidate.colour)) continue;
     const float distance =
@@ -85,13 +85,8 @@ std::uint8_t NearestStandardColour(Rgb8 colour, int count) {
     for (std::uint8_t i = 0; i < 16; ++i) all[i] = MakeCandidate(Xterm256Colour(i));
     return all;
   }();
-  static const std::array<Candidate, 8> first8 = [] {
-    std::array<Candidate, 8> first{};
-    for (std::size_t i = 0; i < 8; ++i) first[i] = all16[i];
-    return first;
-  }();
-  return static_cast<std::uint8_t>(count >= 16 ? NearestOf(all16, colour, true)
-                                               : NearestOf(first8, colour, true));
+  return static_cast<std::uint8_t>(
+      NearestOf(std::span(all16).first(count >= 16 ? 16 : 8), colour, true));
 }
 
 }  // namespace ansicomic
