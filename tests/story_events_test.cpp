@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
 #include <string>
 #include <vector>
@@ -73,9 +74,7 @@ struct Screen {
     return text;
   }
   bool Blank() const {
-    for (const Cell& cell : cells)
-      if (cell.ch != ' ') return false;
-    return true;
+    return std::all_of(cells.begin(), cells.end(), [](const Cell& cell) { return cell.ch == ' '; });
   }
   // The row that holds `text` from column 1, or 0.
   int RowStartingWith(const std::string& text) const {
@@ -262,9 +261,9 @@ class FrameHash {
  public:
   void See(const Frame& frame, PlatformTime at) {
     Mix(static_cast<std::uint64_t>(at.count()));
-    for (const Cell& cell : frame.cells) Mix(cell.ch | (cell.attr << 8));
+    for (const Cell& cell : frame.cells) Mix(cell.ch | (std::uint64_t{cell.attr} << 8));
     for (const DacEntry& entry : frame.dac)
-      Mix(entry.red | (entry.green << 8) | (entry.blue << 16));
+      Mix(entry.red | (std::uint64_t{entry.green} << 8) | (std::uint64_t{entry.blue} << 16));
     Mix(static_cast<std::uint64_t>(frame.cursor_column * 100 + frame.cursor_row));
     ++frames_;
   }
