@@ -383,6 +383,7 @@ TEST(PageCaption, IsTheBoldTextOfThePageTrimmedWithRunsJoinedByOneBlank) {
       {"a cursor move inside a run",
        {esc + "[1mleft" + esc + "[5Cright" + esc + "[0m"},
        "left right"},
+      {"a tab inside a run", {esc + "[1mleft\t\tright" + esc + "[0m"}, "left right"},
       {"bold switched on among colours", {esc + "[1;34mblue" + esc + "[0m grey"}, "blue"},
       {"bold left on at the end of the page", {esc + "[1mto the end"}, "to the end"},
       {"no bold at all", {"just art", esc + "[33mbrown" + esc + "[0m"}, ""},

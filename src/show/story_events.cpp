@@ -23,7 +23,8 @@ constexpr std::size_t kContinuationIndent = 10;
 // A typed line longer than a row goes on in the next one.
 constexpr std::size_t kRowLength = kScreenColumns;
 
-// What a character shows: not a blank, and not a control byte that acts instead of showing.
+// What a character written to the console shows: not a blank, and not one of the control bytes
+// that the console acts on instead of showing them (every other one shows its glyph).
 bool Visible(std::uint8_t ch) {
   switch (ch) {
     case 0:
@@ -31,7 +32,6 @@ bool Visible(std::uint8_t ch) {
     case 0xFF:  // a blank in code page 437
     case 7:
     case 8:
-    case 9:
     case 10:
     case 13: return false;
     default: return true;
@@ -353,7 +353,8 @@ std::size_t PageCaption(std::span<const ShortString> lines, std::span<char> out)
         }
         i = end;
       } else if (bold) {
-        if (Visible(ch)) {
+        // A page's bytes go through the interpreter, for which a tab moves the cursor.
+        if (Visible(ch) && ch != '\t') {
           if (blank_due) caption.Add(' ');
           blank_due = false;
           caption.Add(ch);
