@@ -6,7 +6,8 @@ cmake_minimum_required(VERSION 3.25)
 
 # folder (most specific first) = what its files may include besides their own folder
 set(seam "platform/frame.h platform/platform.h platform/pc_keys.h platform/utf8_decoder.h")
-string(APPEND seam " platform/refresh_clock.h platform/stop_estimate.h")
+string(APPEND seam " platform/refresh_clock.h platform/stop_estimate.h platform/story.h")
+string(APPEND seam " platform/story_cues.h")
 set(rules
   "platform/memory = ${seam}"
   "platform = pixels/ video/ files/ ${seam}"

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "show/pages.h"
 #include "temp_folder.h"
 #include "tool_run.h"
 
@@ -17,11 +18,12 @@ namespace {
 std::string Mistake(const std::string& reason) {
   return "ansicomic-dump: " + reason +
          "\nusage: ansicomic-dump [--at=X,Y] < bytes | --page NAME [--page NAME ...] | --show | "
-         "--check DIR\n";
+         "--transcript | --check DIR\n";
 }
 const std::string kBadPosition =
     "--at takes a column from 1 to 80 and a row from 1 to 25 as X,Y, not ";
-const std::string kOneMode = "only one of --at, --page, --show and --check may be given";
+const std::string kOneMode =
+    "only one of --at, --page, --show, --transcript and --check may be given";
 
 enum class Input { kBytes, kFolder };
 enum class Output { kFile, kFullDisk };
@@ -95,6 +97,12 @@ const Case kCases[] = {
      Mistake("--show takes no value"), ""},
     {"ShowAndPage", {"--show", "--page", "logo-page"}, Input::kBytes, "", Output::kFile, 2,
      Mistake(kOneMode), ""},
+    {"TranscriptWithAValue", {"--transcript=yes"}, Input::kBytes, "", Output::kFile, 2,
+     Mistake("--transcript takes no value"), ""},
+    {"TranscriptAndShow", {"--transcript", "--show"}, Input::kBytes, "", Output::kFile, 2,
+     Mistake(kOneMode), ""},
+    {"TranscriptStartsWithTheCredit", {"--transcript"}, Input::kBytes, "", Output::kFile, 0, "",
+     "vantor ascii presents...\n"},
     {"PositionAndCheck", {"--at=1,1", "--check", "content"}, Input::kBytes, "", Output::kFile, 2,
      Mistake(kOneMode), ""},
     {"AMistakeAfterTwoModes", {"--show", "--at=1,1", "--bogus"}, Input::kBytes, "",
@@ -107,6 +115,8 @@ const Case kCases[] = {
     {"PageOntoAFullDisk", {"--page", "logo-page"}, Input::kBytes, "", Output::kFullDisk, 1,
      kFullDisk, ""},
     {"ShowOntoAFullDisk", {"--show"}, Input::kBytes, "", Output::kFullDisk, 1, kFullDisk, ""},
+    {"TranscriptOntoAFullDisk", {"--transcript"}, Input::kBytes, "", Output::kFullDisk, 1,
+     kFullDisk, ""},
     {"CheckAFolderThatIsNotThere", {"--check", "/nonexistent/content"}, Input::kBytes, "",
      Output::kFile, 1,
      "ansicomic-dump: reading folder '/nonexistent/content': No such file or directory\n", ""},
@@ -155,6 +165,60 @@ TEST(DumpTool, ReadsInputLongerThanItsBlocks) {
     const ToolRun run = RunDump({}, Input::kBytes, bytes, Output::kFile);
     EXPECT_EQ(run.exit_code, 0);
     EXPECT_EQ(run.out.substr(0, 11), "cursor 10 2");
+  }
+}
+
+std::string Trimmed(std::string_view text) {
+  const std::size_t first = text.find_first_not_of(' ');
+  if (first == std::string_view::npos) return "";
+  return std::string(text.substr(first, text.find_last_not_of(' ') - first + 1));
+}
+
+// Every line of the story once, in order: a speech on one line with its continuations, then the
+// show's pauses, booms, final picture and end.
+TEST(DumpTool, TranscriptTellsEveryLineOfTheStoryInOrderWithEachSpeechOnOneLine) {
+  const ToolRun run = RunDump({"--transcript"}, Input::kBytes, "", Output::kFile);
+  ASSERT_EQ(run.exit_code, 0);
+  EXPECT_EQ(run.err, "");
+  std::vector<std::string> lines;
+  for (std::size_t from = 0, end; (end = run.out.find('\n', from)) != std::string::npos;
+       from = end + 1)
+    lines.push_back(run.out.substr(from, end - from));
+  ASSERT_FALSE(lines.empty());
+  EXPECT_EQ(lines.back(), "[end]");
+  EXPECT_EQ(std::count(lines.begin(), lines.end(), "[pause]"), 6);
+  EXPECT_EQ(std::count(lines.begin(), lines.end(), "[boom]"), 3);
+  EXPECT_EQ(std::count(lines.begin(), lines.end(), "[final picture]"), 1);
+
+  FillPages();
+  const std::size_t rule = StoryLines.size() - 6;
+  std::size_t at = 0;  // the transcript line that the story has reached
+  std::string speech;  // the speech so far, continuations joined on
+  for (std::size_t i = 0; i < StoryLines.size(); ++i) {
+    if (i == rule) continue;
+    const std::string_view line = StoryLines[i].view();
+    SCOPED_TRACE(std::string(line));
+    std::string expected;
+    if (line.starts_with("          ")) {
+      speech += " " + Trimmed(line);
+      expected = speech;
+    } else if (line.size() > 9 && line[8] == ':') {
+      speech = expected = Trimmed(line.substr(0, 8)) + ": " + Trimmed(line.substr(9));
+    } else {
+      speech.clear();
+      expected = Trimmed(line);
+    }
+    // A speech's line may go on with continuations; a continuation is on its speech's line.
+    const bool continues = line.starts_with("          ");
+    const bool speech_line = continues || !speech.empty();
+    const std::size_t from = continues ? at - 1 : at;
+    const auto found =
+        std::find_if(lines.begin() + static_cast<std::ptrdiff_t>(from), lines.end(),
+                     [&](const std::string& told) {
+                       return speech_line ? told.starts_with(expected) : told == expected;
+                     });
+    ASSERT_NE(found, lines.end()) << "not in the transcript in order";
+    at = static_cast<std::size_t>(found - lines.begin()) + 1;
   }
 }
 

@@ -171,6 +171,9 @@ TEST(RecordTool, BadOptionsSayWhatWasWrongThenGiveTheUsageLineAndExitCode2) {
       {{"--out="}, "--out takes a file name or -, not an empty value"},
       {{"--png", ""}, "--png takes a folder name, not an empty value"},
       {{"--video="}, "--video takes a file name, not an empty value"},
+      {{"--captions"}, "--captions needs a value"},
+      {{"--captions", ""}, "--captions takes a file name, not an empty value"},
+      {{"--captions=a.vtt", "--captions", "b.vtt"}, "--captions is given twice"},
       {{"--key-delay", "x"}, delays + "x"},
       {{"--key-delay=-5"}, delays + "-5"},
       {{"--key-delay", "99999999999999999999"}, delays + "99999999999999999999"},
@@ -196,7 +199,7 @@ TEST(RecordTool, BadOptionsSayWhatWasWrongThenGiveTheUsageLineAndExitCode2) {
     EXPECT_EQ(run.err, "ansicomic-record: " + c.reason +
                            "\n"
                            "usage: ansicomic-record [--out FILE] [--png DIR] [--gif FILE] "
-                           "[--video FILE] [--key-delay MS] [--scene N]\n");
+                           "[--video FILE] [--captions FILE] [--key-delay MS] [--scene N]\n");
     EXPECT_EQ(run.out, "");
   }
 }
@@ -283,7 +286,8 @@ TEST(RecordTool, AFailedRunLeavesNothingNewAndKeepsEveryFileThatWasThere) {
            "cannot write " + d + "/file/frames: opening " + d +
                "/file as a folder: Not a directory"},
           {"files that grow past what may be written, after the pictures' folder was made",
-           {"--out", d + "/keep.cast", "--png", d + "/new/frames", "--gif", d + "/new.gif"},
+           {"--out", d + "/keep.cast", "--png", d + "/new/frames", "--gif", d + "/new.gif",
+            "--captions", d + "/new.vtt"},
            "cannot write ",
            ": File too large",
            small_files},

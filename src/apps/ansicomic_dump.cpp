@@ -4,6 +4,7 @@
 //   ansicomic-dump [--at=X,Y] < bytes        feed standard input through the interpreter
 //   ansicomic-dump --page NAME [--page NAME ...]   draw built-in pages as the show does
 //   ansicomic-dump --show                    run the whole show under a virtual clock
+//   ansicomic-dump --transcript              the story as plain text, from the same run
 //   ansicomic-dump --check DIR               check the content files in DIR against their rules
 #include <sys/stat.h>
 #include <unistd.h>
@@ -28,6 +29,7 @@
 #include "show/pages.h"
 #include "show/present.h"
 #include "show/script.h"
+#include "show/transcript.h"
 #include "video/dac.h"
 
 namespace {
@@ -36,7 +38,7 @@ using namespace ansicomic;
 
 constexpr const char* kUsage =
     "usage: ansicomic-dump [--at=X,Y] < bytes | --page NAME [--page NAME ...] | --show | "
-    "--check DIR";
+    "--transcript | --check DIR";
 
 // Standard output through stdio, with its first failure kept: the reason (errno) belongs to the
 // write that failed, not to whatever ran after it.
@@ -179,6 +181,7 @@ struct Arguments {
   bool at_given = false;
   std::vector<std::string_view> pages;
   bool show = false;
+  bool transcript = false;
   const char* check_folder = nullptr;
 };
 
@@ -204,6 +207,10 @@ std::string ParseArguments(int argc, char** argv, Arguments& arguments) {
       arguments.show = true;
     } else if (arg.starts_with("--show=")) {
       return "--show takes no value";
+    } else if (arg == "--transcript") {
+      arguments.transcript = true;
+    } else if (arg.starts_with("--transcript=")) {
+      return "--transcript takes no value";
     } else if (arg == "--check") {
       if (i + 1 == argc) return "--check needs a value";
       arguments.check_folder = argv[++i];
@@ -213,9 +220,10 @@ std::string ParseArguments(int argc, char** argv, Arguments& arguments) {
       return NotAnOption(arg);
     }
   }
-  const int modes = (arguments.show ? 1 : 0) + (arguments.pages.empty() ? 0 : 1) +
-                    (arguments.at_given ? 1 : 0) + (arguments.check_folder ? 1 : 0);
-  if (modes > 1) return "only one of --at, --page, --show and --check may be given";
+  const int modes = (arguments.show ? 1 : 0) + (arguments.transcript ? 1 : 0) +
+                    (arguments.pages.empty() ? 0 : 1) + (arguments.at_given ? 1 : 0) +
+                    (arguments.check_folder ? 1 : 0);
+  if (modes > 1) return "only one of --at, --page, --show, --transcript and --check may be given";
   return "";
 }
 
@@ -229,6 +237,11 @@ int main(int argc, char** argv) {
   if (!wrong.empty()) return *Answer(UsageMistake(program, wrong, kUsage));
   if (arguments.check_folder) return FinishOutput(CheckFolder(arguments.check_folder));
   if (arguments.show) return FinishOutput(DumpShow());
+  if (arguments.transcript) {
+    const TranscriptRun run = TranscribeShow();
+    Print(run.text);
+    return FinishOutput(run.exit_code);
+  }
   if (!arguments.pages.empty()) return FinishOutput(DumpPages(arguments.pages));
   return FinishOutput(DumpInput(arguments.x, arguments.y));
 }

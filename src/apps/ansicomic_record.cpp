@@ -1,11 +1,11 @@
 // ansicomic-record: plays the whole show under a virtual clock and writes it, in one run, as an
 // asciicast (version 2) for `asciinema play`, with exactly the bytes that the terminal display
 // would write; as PNG pictures of the title pages and of every key wait; as an animated GIF; and
-// as an MP4 video; the pictures drawn as the window display draws them. A space is pressed at
-// every key wait after the key delay.
+// as an MP4 video; the pictures drawn as the window display draws them; and its story's captions
+// as WebVTT. A space is pressed at every key wait after the key delay.
 //
-//   ansicomic-record [--out FILE] [--png DIR] [--gif FILE] [--video FILE] [--key-delay MS]
-//                    [--scene N]
+//   ansicomic-record [--out FILE] [--png DIR] [--gif FILE] [--video FILE] [--captions FILE]
+//                    [--key-delay MS] [--scene N]
 //
 // With no option but --key-delay and --scene, or with --out -, the asciicast goes to standard
 // output. --png makes DIR (and the folders above it) if missing. --scene N keeps only scene N
@@ -22,6 +22,7 @@
 
 #include "apps/command_line.h"
 #include "files/output_files.h"
+#include "record/captions_sink.h"
 #include "record/cast_sink.h"
 #include "record/gif_sink.h"
 #include "record/pictures.h"
@@ -36,7 +37,7 @@ using namespace ansicomic;
 
 constexpr const char* kUsage =
     "usage: ansicomic-record [--out FILE] [--png DIR] [--gif FILE] [--video FILE] "
-    "[--key-delay MS] [--scene N]";
+    "[--captions FILE] [--key-delay MS] [--scene N]";
 constexpr long long kLongestKeyDelayMs = 60 * 1000;
 constexpr long long kMostScenes = 99;
 
@@ -45,6 +46,7 @@ struct Arguments {
   std::optional<std::string> png_folder;
   std::optional<std::string> gif;
   std::optional<std::string> video;
+  std::optional<std::string> captions;
   std::optional<long long> key_delay_ms;
   std::optional<int> scene;
 };
@@ -81,6 +83,7 @@ std::string ParseArguments(int argc, char** argv, Arguments& arguments) {
       {"--png", "a folder name", &arguments.png_folder},
       {"--gif", "a file name", &arguments.gif},
       {"--video", "a file name", &arguments.video},
+      {"--captions", "a file name", &arguments.captions},
   };
   // A number from `lowest` to `highest` (`what` says so), given once.
   const auto number = [](std::string_view name, std::optional<std::string_view> value, bool given,
@@ -122,7 +125,8 @@ std::string ParseArguments(int argc, char** argv, Arguments& arguments) {
     }
     if (!wrong.empty()) return wrong;
   }
-  const bool any_file = arguments.out || arguments.png_folder || arguments.gif || arguments.video;
+  const bool any_file = arguments.out || arguments.png_folder || arguments.gif || arguments.video ||
+                        arguments.captions;
   if (!any_file) arguments.out = "-";
   return "";
 }
@@ -157,6 +161,10 @@ int main(int argc, char** argv) {
   if (arguments.video) {
     if (OutputFile* file = outputs.OpenSeekable(*arguments.video))
       sinks.push_back(std::make_unique<VideoSink>(*file, dry.tones > 0));
+  }
+  if (arguments.captions) {
+    if (OutputFile* file = outputs.Open(*arguments.captions))
+      sinks.push_back(std::make_unique<CaptionsSink>(*file));
   }
   // The asciicast comes last: it is written out at the end, so that standard output, which no
   // failure can take back, gets nothing once another output has failed.

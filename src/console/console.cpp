@@ -252,6 +252,8 @@ void Delay(std::uint16_t ms) {
 
 PlatformTime DelaySum() { return g_delay_sum; }
 
+PlatformTime ConsoleClock() { return g_platform->Now(); }
+
 void Sound(std::uint16_t freq_hz) { g_platform->Tone(freq_hz); }
 void NoSound() { g_platform->Silence(); }
 

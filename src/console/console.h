@@ -102,6 +102,8 @@ void Delay(std::uint16_t ms);
 // The sum of the lengths of every Delay since ConsoleInit: the time the program meant to pass,
 // against which a back end's timing is measured.
 PlatformTime DelaySum();
+// The platform's clock: the show's time now, for telling when something came on the screen.
+PlatformTime ConsoleClock();
 void Sound(std::uint16_t freq_hz);
 void NoSound();
 

@@ -66,11 +66,14 @@ class ShowRecorder {
     SpeakerTap speaker(platform_,
                        [this](bool beep, std::uint16_t freq_hz) { OnSpeaker(beep, freq_hz); });
     ShowRun run;
-    run.exit_code = options_.show ? options_.show(speaker, display) : PlayShow(speaker, display);
+    run.exit_code = options_.show ? options_.show(speaker, display)
+                                  : PlayShowWithStory(speaker, display, story_);
     run.end = platform_.Now();
     run.tones = platform_.ToneCount() + platform_.BeepCount();
+    run.cues = story_.Cues();
     EndBeepBy(run.end);
     PressKeysDueBy(PlatformTime::max());
+    for (RecordingSink* sink : sinks_) sink->Captions(run.cues);
     for (RecordingSink* sink : sinks_) sink->End(run.end);
     return run;
   }
@@ -158,6 +161,7 @@ class ShowRecorder {
   const RecordOptions& options_;
   std::span<RecordingSink* const> sinks_;
   MemoryPlatform platform_;
+  StoryCueList story_;
   LandmarkWatcher watcher_;
   Autopilot autopilot_;
   std::deque<PlatformTime> keys_due_;

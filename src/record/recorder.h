@@ -1,7 +1,8 @@
 // The whole show recorded on the memory back end under its virtual clock, so it takes a fraction
 // of a second. The autopilot presses a key at every key wait. What the show does goes, as it
 // happens, to the sinks that turn it into files: every presented frame, the keys, the start of
-// each scene, and the screens worth a picture (the title pages and every key wait).
+// each scene, and the screens worth a picture (the title pages and every key wait); and at the
+// end the captions of the story that the show told.
 #pragma once
 
 #include <chrono>
@@ -13,6 +14,7 @@
 
 #include "platform/frame.h"
 #include "platform/platform.h"
+#include "platform/story_cues.h"
 
 namespace ansicomic {
 
@@ -49,14 +51,18 @@ class RecordingSink {
   virtual void SceneStarted(PlatformTime /*at*/, int /*scene*/) {}
   // A screen worth a picture: the frame presented last, at `snapshot.at`.
   virtual void Snap(const Snapshot& /*snapshot*/) {}
+  // The story's captions, whole, in the order they appear: once, after the last frame and before
+  // End. A show given in RecordOptions::show tells no story, and has none.
+  virtual void Captions(std::span<const StoryCue> /*cues*/) {}
   // The show has ended at `at`; nothing follows.
   virtual void End(PlatformTime /*at*/) {}
 };
 
 struct ShowRun {
   int exit_code = 0;
-  PlatformTime end{0};  // the show's virtual length
-  long long tones = 0;  // tones and bells the show sounded
+  PlatformTime end{0};         // the show's virtual length
+  long long tones = 0;         // tones and bells the show sounded
+  std::vector<StoryCue> cues;  // the story's captions, as the sinks got them
 };
 
 // Plays the show from a blank display; each sink sees it all.

@@ -4,6 +4,7 @@
 
 #include "ansi/ansi.h"
 #include "console/console.h"
+#include "show/story_events.h"
 #include "video/fade.h"
 
 namespace ansicomic {
@@ -23,12 +24,15 @@ void DrawLines(std::span<const ShortString> lines) {
 
 }  // namespace
 
-void ShowPage(const ScreenPage& page) {
+void ShowPage(const ScreenPage& page, std::optional<StoryEventKind> told_as) {
   FadeOut(100, 10);
   ClrScr();
+  StoryScreenCleared();
   GotoXY(1, 1);
   DrawLines(page);
+  if (told_as) StoryPageDrawn(*told_as, page);
   FadeIn(100, 10, SavedPalette);
+  StoryFadedIn();
 }
 
 void ShowStoryPicture(const StoryPicture& picture) {
@@ -37,9 +41,11 @@ void ShowStoryPicture(const StoryPicture& picture) {
     GotoXY(1, row);
     WriteText(kBlankRow79);
   }
+  StoryRowsCleared(1, 15);
   GotoXY(1, 1);
   FadeOut(100, 10);
   ClrScr();
+  StoryScreenCleared();
   DrawLines(picture);
   FadeIn(100, 10, SavedPalette);
 }

@@ -7,6 +7,7 @@
 #include "console/console.h"
 #include "show/pages.h"
 #include "show/present.h"
+#include "show/story_events.h"
 #include "show/story_text.h"
 #include "video/dac.h"
 #include "video/fade.h"
@@ -59,6 +60,7 @@ void StartUp() {
   }
   FadeOut(100, 10);
   ClrScr();
+  StoryScreenCleared();
   HideCursor();
   FadeIn(100, 1, SavedPalette);
 }
@@ -66,7 +68,7 @@ void StartUp() {
 // Each title page stays two seconds; the last one, leading into the story, three and a half.
 void TitleSequence() {
   for (const ScreenPage* page : kTitlePages) {
-    ShowPage(*page);
+    ShowPage(*page, StoryEventKind::kTitle);
     Delay(page == kTitlePages.back() ? 3500 : 2000);
   }
 }
@@ -79,7 +81,10 @@ std::size_t PlayScenes() {
       case kNotesPicture: ShowStoryPicture(NotesPicture); break;
       case kNarrate: Narrate(StoryLines[next_line++]); break;
       case kSay: Say(StoryLines[next_line++]); break;
-      case kBlankLine: WriteLine(); break;
+      case kBlankLine:
+        StoryLineFeed();
+        WriteLine();
+        break;
       case kPause: PausePrompt(); break;
       case kBoom: Boom(); break;
     }
@@ -89,22 +94,25 @@ std::size_t PlayScenes() {
 
 void FinalPictureAndTally(std::size_t next_line) {
   DiscardWaitingKeys();
-  ShowPage(FinalPage);
+  ShowPage(FinalPage, StoryEventKind::kFinalPicture);
   ReadKey();
   FadeOut(100, 20);
   ClrScr();
+  StoryScreenCleared();
   FadeIn(100, 1, SavedPalette);
   GotoXY(1, 9);
   Narrate(StoryLines[next_line++]);    // the heading
   WriteText(StoryLines[next_line++]);  // the rule
+  StoryLineFeed();
   WriteLine();
-  while (next_line < StoryLines.size()) Say(StoryLines[next_line++]);
+  while (next_line < StoryLines.size()) SayTallyRow(StoryLines[next_line++]);
   PausePrompt();
 }
 
 void ShutDown() {
   FadeOut(100, 10);
   ClrScr();
+  StoryScreenCleared();
   RestoreCursor();
   FadeIn(100, 1, SavedPalette);
 }
@@ -122,6 +130,18 @@ void RunShow() {
 int PlayShow(Platform& platform, const Frame& display) {
   ConsoleInit(platform, display);
   return RunProgram(RunShow);
+}
+
+int PlayShowWithStory(Platform& platform, const Frame& display, StoryListener& story) {
+  // The listener is let go however the show ends, an exception from the platform included.
+  struct Telling {
+    explicit Telling(StoryListener& listener) { StartStory(&listener); }
+    ~Telling() { StartStory(nullptr); }
+  } telling(story);
+  ConsoleInit(platform, display);
+  const int code = RunProgram(RunShow);
+  EndStory();
+  return code;
 }
 
 }  // namespace ansicomic

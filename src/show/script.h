@@ -3,6 +3,7 @@
 
 #include "platform/frame.h"
 #include "platform/platform.h"
+#include "platform/story.h"
 
 namespace ansicomic {
 
@@ -13,5 +14,9 @@ void RunShow();
 // Starts the console on `platform` with `display` as the screen found at start, runs the show and
 // returns the program's exit code: 0 after the show, 255 when a break request ended it.
 int PlayShow(Platform& platform, const Frame& display);
+
+// PlayShow, telling `story` what the show puts on the screen and when it leaves (platform/story.h),
+// up to the end.
+int PlayShowWithStory(Platform& platform, const Frame& display, StoryListener& story);
 
 }  // namespace ansicomic

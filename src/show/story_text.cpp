@@ -4,6 +4,7 @@
 
 #include "console/console.h"
 #include "show/pages.h"
+#include "show/story_events.h"
 #include "video/fade.h"
 
 namespace ansicomic {
@@ -25,27 +26,43 @@ std::uint8_t DialogueColour(std::size_t position) {
   return kLightGrey;
 }
 
+void TypeDialogue(const ShortString& line, StoryEventKind told_as) {
+  GotoXY(1, WhereY());
+  StoryLineBegins(told_as, line);
+  for (std::size_t i = 1; i <= line.size(); ++i) {
+    TextColor(DialogueColour(i));
+    WriteChar(line[i - 1]);
+    StoryCharacterWritten(i - 1);
+    Delay(kTypingDelayMs);
+  }
+  StoryLineEnds();
+  if (WhereY() != 24) {
+    StoryLineFeed();
+    WriteLine();
+  }
+}
+
 }  // namespace
 
 void Narrate(const ShortString& line) {
   GotoXY(1, WhereY());
   TextColor(kLightGrey);
-  for (std::uint8_t ch : line) {
-    WriteChar(ch);
+  StoryLineBegins(StoryEventKind::kNarration, line);
+  for (std::size_t i = 0; i < line.size(); ++i) {
+    WriteChar(line[i]);
+    StoryCharacterWritten(i);
     Delay(kTypingDelayMs);
   }
-  if (WhereY() < 24) WriteLine();
+  StoryLineEnds();
+  if (WhereY() < 24) {
+    StoryLineFeed();
+    WriteLine();
+  }
 }
 
-void Say(const ShortString& line) {
-  GotoXY(1, WhereY());
-  for (std::size_t i = 1; i <= line.size(); ++i) {
-    TextColor(DialogueColour(i));
-    WriteChar(line[i - 1]);
-    Delay(kTypingDelayMs);
-  }
-  if (WhereY() != 24) WriteLine();
-}
+void Say(const ShortString& line) { TypeDialogue(line, StoryEventKind::kDialogue); }
+
+void SayTallyRow(const ShortString& line) { TypeDialogue(line, StoryEventKind::kTallyRow); }
 
 void PausePrompt() {
   while (KeyPressed()) ReadKey();
@@ -56,6 +73,7 @@ void PausePrompt() {
     GotoXY(kPauseColumn, kPauseRow);
     TextColor(kLightMagenta);
     WriteText(kPauseWord);
+    StoryPauseShows();
     Delay(10);
     GotoXY(kPauseColumn, kPauseRow);
     TextColor(kMagenta);
@@ -63,20 +81,25 @@ void PausePrompt() {
   }
   GotoXY(kPauseBlanksColumn, kPauseRow);
   WriteText(kBlanks10);
+  StoryPauseGone();
   for (std::uint8_t row = 15; row <= 24; ++row) {
     GotoXY(1, row);
     WriteText(kBlankRow79);
   }
+  StoryRowsCleared(15, 24);
   GotoXY(1, 15);
 }
 
 void Boom() {
   FadeOut(100, 10);
   ClrScr();
+  StoryScreenCleared();
   GotoXY(38, 15);
   TextColor(kWhite);
   WriteText(std::string_view("BOOM"));
+  StoryWordDrawn(StoryEventKind::kBoom, "BOOM", 15);
   FadeIn(100, 10, SavedPalette);
+  StoryFadedIn();
   Delay(2000);
 }
 

@@ -1,6 +1,7 @@
 // The story text effects between pictures: typed narration and dialogue, the blinking pause
 // prompt and the boom flash. Their text goes straight to the console, never through the
-// interpreter, one character and then a 30 ms wait.
+// interpreter, one character and then a 30 ms wait. Each tells the story's listener, if any,
+// what it shows and clears (show/story_events.h).
 #pragma once
 
 #include <cstdint>
@@ -24,6 +25,9 @@ void Narrate(const ShortString& line);
 // Types a dialogue line: positions 1-8 (the speaker) white, 9 (the colon) light blue, the rest
 // light grey; ends the line unless on row 24.
 void Say(const ShortString& line);
+
+// Say, for a row of the closing tally (a name, the colon, a count): the story tells it as one.
+void SayTallyRow(const ShortString& line);
 
 // Drops waiting keys, blinks "pause" on row 1 until a key is waiting (the key stays queued),
 // then clears the prompt and rows 15-24 (columns 1-79) and puts the cursor at (1, 15).

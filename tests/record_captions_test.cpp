@@ -1,0 +1,290 @@
+// The story's captions as ansicomic-record --captions writes them: WebVTT read back by a parser
+// of our own that holds it to the format's timing lines and cue order, and by FFmpeg's WebVTT
+// reader; their words against the show's lines, their times against the show's timeline.
+#include <gtest/gtest.h>
+
+extern "C" {
+#include <libavformat/avformat.h>
+}
+
+#include <filesystem>
+#include <regex>
+#include <string>
+#include <vector>
+
+#include "record/recorder.h"
+#include "record/scene_window.h"
+#include "record/webvtt.h"
+#include "show/pages.h"
+#include "show_timeline.h"
+#include "temp_folder.h"
+#include "tool_run.h"
+
+namespace ansicomic::testing {
+namespace {
+
+ToolRun RunTool(const std::vector<std::string>& arguments) {
+  TempFolder streams;
+  std::string command = "exec " + Quoted(ANSICOMIC_RECORD_TOOL);
+  for (const std::string& argument : arguments) command += " " + Quoted(argument);
+  return RunCaught(command + CaughtStreams(streams), streams);
+}
+
+struct VttCue {
+  long long start_ms = 0, end_ms = 0;
+  std::string payload;
+  bool operator==(const VttCue&) const = default;
+};
+
+struct Vtt {
+  std::string problem;  // empty for a file that keeps the rules
+  std::vector<VttCue> cues;
+};
+
+long long VttMs(const std::string& time) {
+  const std::size_t colon = time.rfind(':');
+  const std::size_t before = time.rfind(':', colon - 1);
+  return std::stoll(time.substr(0, before)) * 3600000 +
+         std::stoll(time.substr(before + 1, colon - before - 1)) * 60000 +
+         std::stoll(time.substr(colon + 1, 2)) * 1000 + std::stoll(time.substr(colon + 4));
+}
+
+// The file as WebVTT: the signature line, then cues apart by blank lines, each a timing line and
+// its text; every cue starting no earlier than the one before and ending after it starts.
+Vtt ParseVtt(const std::string& text) {
+  static const std::regex timing(
+      R"((\d{2,}:[0-5]\d:[0-5]\d\.\d{3}) --> (\d{2,}:[0-5]\d:[0-5]\d\.\d{3}))");
+  Vtt vtt;
+  std::vector<std::string> lines;
+  std::size_t from = 0;
+  while (from < text.size()) {
+    const std::size_t end = text.find('\n', from);
+    if (end == std::string::npos) {
+      vtt.problem = "the last line has no line end";
+      return vtt;
+    }
+    lines.push_back(text.substr(from, end - from));
+    from = end + 1;
+  }
+  if (lines.empty() || lines[0] != "WEBVTT") {
+    vtt.problem = "no WEBVTT line first";
+    return vtt;
+  }
+  for (std::size_t i = 1; i < lines.size(); i += 3) {
+    std::smatch match;
+    if (!lines[i].empty() || i + 2 >= lines.size() ||
+        !std::regex_match(lines[i + 1], match, timing) || lines[i + 2].empty()) {
+      vtt.problem = "line " + std::to_string(i + 1) + " does not start a cue";
+      return vtt;
+    }
+    const VttCue cue{VttMs(match[1]), VttMs(match[2]), lines[i + 2]};
+    if (cue.end_ms <= cue.start_ms) vtt.problem = "a cue ends before it starts: " + lines[i + 1];
+    if (!vtt.cues.empty() && cue.start_ms < vtt.cues.back().start_ms)
+      vtt.problem = "a cue starts before the one before it: " + lines[i + 1];
+    vtt.cues.push_back(cue);
+  }
+  return vtt;
+}
+
+// The cues as FFmpeg's WebVTT reader finds them.
+std::vector<VttCue> ReadWithFfmpeg(const std::string& path) {
+  std::vector<VttCue> cues;
+  AVFormatContext* format = nullptr;
+  if (avformat_open_input(&format, path.c_str(), nullptr, nullptr) != 0) return cues;
+  EXPECT_STREQ(format->iformat->name, "webvtt");
+  AVPacket* packet = av_packet_alloc();
+  while (av_read_frame(format, packet) >= 0) {
+    const AVRational base = format->streams[packet->stream_index]->time_base;
+    const AVRational ms{1, 1000};
+    const long long start = av_rescale_q(packet->pts, base, ms);
+    cues.push_back({start, start + av_rescale_q(packet->duration, base, ms),
+                    std::string(reinterpret_cast<const char*>(packet->data),
+                                static_cast<std::size_t>(packet->size))});
+    av_packet_unref(packet);
+  }
+  av_packet_free(&packet);
+  avformat_close_input(&format);
+  return cues;
+}
+
+std::string Trimmed(std::string_view text) {
+  const std::size_t first = text.find_first_not_of(' ');
+  if (first == std::string_view::npos) return "";
+  return std::string(text.substr(first, text.find_last_not_of(' ') - first + 1));
+}
+
+// The cue each typed line of the show should have, by the lines' layout: dialogue (a speaker in
+// columns 1-8 and a colon in column 9, or a continuation of ten blanks) as a voice, the rest
+// plain. The tally's rows are laid out like dialogue but are no speech.
+std::vector<std::string> ExpectedLineCues() {
+  FillPages();
+  std::vector<std::string> cues;
+  const std::size_t tally_heading = StoryLines.size() - 7;
+  std::string speaker;
+  for (std::size_t i = 0; i < StoryLines.size(); ++i) {
+    const std::string_view line = StoryLines[i].view();
+    if (i == tally_heading + 1) continue;  // the rule
+    const bool laid_out_as_dialogue = line.size() > 9 && line[8] == ':';
+    if (i > tally_heading) {
+      cues.push_back(Trimmed(line.substr(0, 8)) + ": " + Trimmed(line.substr(9)));
+    } else if (laid_out_as_dialogue) {
+      speaker = Trimmed(line.substr(0, 8));
+      cues.push_back("<v " + speaker + ">" + Trimmed(line.substr(9)));
+    } else if (line.starts_with("          ")) {
+      cues.push_back("<v " + speaker + ">" + Trimmed(line));
+    } else {
+      cues.push_back(Trimmed(line));
+    }
+  }
+  return cues;
+}
+
+bool IsMarker(const VttCue& cue) { return cue.payload == "[pause]" || cue.payload == "[boom]"; }
+
+TEST(RecordedCaptions, AreWebVttThatFfmpegReadsCueForCueWithTheShowsLinesInOrder) {
+  TempFolder folder;
+  const ToolRun run = RunTool({"--captions", folder / "show.vtt"});
+  ASSERT_EQ(run.exit_code, 0) << run.err;
+  EXPECT_EQ(run.err, "");
+  EXPECT_EQ(folder.Entries(), std::vector<std::string>{"show.vtt"});
+  const Vtt vtt = ParseVtt(ReadFile(folder / "show.vtt"));
+  ASSERT_EQ(vtt.problem, "");
+  EXPECT_TRUE(ReadWithFfmpeg(folder / "show.vtt") == vtt.cues);
+
+  const Timeline timeline = ExpectedTimeline(1500);
+  const std::vector<std::string> lines = ExpectedLineCues();
+  // The five title captions, then the story's lines with its pauses and booms.
+  ASSERT_GT(vtt.cues.size(), 5 + lines.size());
+  std::vector<std::string> typed;
+  int pauses = 0, booms = 0;
+  for (std::size_t i = 5; i < vtt.cues.size(); ++i) {
+    const VttCue& cue = vtt.cues[i];
+    EXPECT_LE(cue.end_ms, timeline.total_ms);
+    if (cue.payload == "[pause]") ++pauses;
+    if (cue.payload == "[boom]") ++booms;
+    if (!IsMarker(cue)) typed.push_back(cue.payload);
+  }
+  EXPECT_EQ(typed, lines);
+  EXPECT_EQ(pauses, 6);
+  EXPECT_EQ(booms, 3);
+  for (std::size_t i = 0; i < 5; ++i) {
+    EXPECT_FALSE(IsMarker(vtt.cues[i]));
+    EXPECT_LE(vtt.cues[i].end_ms, timeline.scene_starts_ms[0]) << "a title caption in the story";
+  }
+  // The first line's first character comes when the first picture has faded in.
+  EXPECT_EQ(vtt.cues[5].start_ms, timeline.scene_starts_ms[0] + 2 * 1010);
+}
+
+TEST(RecordedCaptions, OfOneSceneAreThoseOfItsTimeTimedFromItsStart) {
+  TempFolder folder;
+  ASSERT_EQ(RunTool({"--captions", folder / "show.vtt"}).exit_code, 0);
+  const ToolRun run = RunTool({"--scene", "2", "--captions", folder / "scene.vtt"});
+  ASSERT_EQ(run.exit_code, 0) << run.err;
+  const Vtt whole = ParseVtt(ReadFile(folder / "show.vtt"));
+  const Vtt scene = ParseVtt(ReadFile(folder / "scene.vtt"));
+  ASSERT_EQ(scene.problem, "");
+  const Timeline timeline = ExpectedTimeline(1500);
+  const long long from = timeline.scene_starts_ms[1], to = timeline.scene_starts_ms[2];
+  std::vector<VttCue> expected;
+  for (const VttCue& cue : whole.cues)
+    if (cue.end_ms > from && cue.start_ms < to)
+      expected.push_back(
+          {std::max(cue.start_ms, from) - from, std::min(cue.end_ms, to) - from, cue.payload});
+  ASSERT_FALSE(expected.empty());
+  EXPECT_EQ(scene.cues, expected);
+  EXPECT_EQ(scene.cues.front().payload, ExpectedLineCues()[9]) << "scene 2's first line";
+}
+
+TEST(RecordedCaptions, AppearWithTheOtherFilesOfTheRunOrNotAtAll) {
+  TempFolder folder;
+  struct Case {
+    const char* what;
+    std::vector<std::string> arguments;
+    std::string named;  // the path the failure names
+  };
+  const Case cases[] = {
+      {"a GIF that cannot be written",
+       {"--captions", folder / "new.vtt", "--gif", folder / "missing/show.gif"},
+       folder / "missing/show.gif"},
+      {"captions that cannot be written",
+       {"--gif", folder / "new.gif", "--captions", folder / "missing/show.vtt"},
+       folder / "missing/show.vtt"},
+      {"captions into the GIF's file",
+       {"--gif", folder / "same", "--captions", folder / "same"},
+       folder / "same"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const ToolRun run = RunTool(c.arguments);
+    EXPECT_EQ(run.exit_code, 1);
+    EXPECT_EQ(run.err.rfind("ansicomic-record: cannot write " + c.named, 0), 0u) << run.err;
+    EXPECT_TRUE(folder.Entries().empty());
+  }
+}
+
+TEST(WebVtt, GivesVoicesAndPlainTextWithMarkupEscapedAndLeavesOutCuesNeverSeen) {
+  const std::vector<StoryCue> cues = {
+      {0, 1500, StoryEventKind::kTitle, "", "a title.."},
+      {1500, 1500, StoryEventKind::kNarration, "", "never on the screen"},
+      {1500, 3723004, StoryEventKind::kDialogue, "Al<b>", "Fish & <chips> --> now"},
+      {2000, 2500, StoryEventKind::kPause, "", "[pause]"},
+      {2600, 2700, StoryEventKind::kTallyRow, "kip", "4"},
+      {2700, 360000000, StoryEventKind::kNarration, "", "a long wait"},
+  };
+  EXPECT_EQ(WebVtt(cues),
+            "WEBVTT\n"
+            "\n00:00:00.000 --> 00:00:01.500\na title..\n"
+            "\n00:00:01.500 --> 01:02:03.004\n<v Al&lt;b&gt;>Fish &amp; &lt;chips&gt; --&gt; now\n"
+            "\n00:00:02.000 --> 00:00:02.500\n[pause]\n"
+            "\n00:00:02.600 --> 00:00:02.700\nkip: 4\n"
+            "\n00:00:02.700 --> 100:00:00.000\na long wait\n");
+  EXPECT_EQ(ParseVtt(WebVtt(cues)).problem, "");
+}
+
+// Keeps the captions and the end that a sink is given.
+class CaptionLog final : public RecordingSink {
+ public:
+  void Captions(std::span<const StoryCue> given) override {
+    cues.assign(given.begin(), given.end());
+  }
+  void End(PlatformTime at) override { end_ms = StoryMilliseconds(at); }
+  std::vector<StoryCue> cues;
+  long long end_ms = -1;
+};
+
+TEST(SceneWindow, CutsTheCaptionsToItsSceneAndTellsTheEndAfterThem) {
+  const auto ms = [](long long count) { return PlatformTime(count * 1000); };
+  const auto cue = [](long long start, long long end, const char* text) {
+    return StoryCue{start, end, StoryEventKind::kNarration, "", text};
+  };
+  const std::vector<StoryCue> cues = {
+      cue(500, 900, "before"),         cue(1500, 2300, "into the scene"),
+      cue(2000, 2100, "at its start"), cue(2400, 2900, "inside"),
+      cue(2800, 3500, "past its end"), cue(3000, 3100, "in the next scene"),
+  };
+  for (int scene : {2, 3}) {
+    SCOPED_TRACE("scene " + std::to_string(scene));
+    CaptionLog log;
+    SceneWindow window(scene, log);
+    window.SceneStarted(ms(1000), 1);
+    window.SceneStarted(ms(2000), 2);
+    window.SceneStarted(ms(3000), 3);
+    window.Captions(cues);
+    EXPECT_EQ(log.end_ms, -1) << "the end before the captions";
+    window.End(ms(4000));
+    std::vector<std::string> seen;
+    for (const StoryCue& c : log.cues)
+      seen.push_back(c.text + " " + std::to_string(c.start_ms) + "-" + std::to_string(c.end_ms));
+    if (scene == 2) {
+      EXPECT_EQ(seen, (std::vector<std::string>{"into the scene 0-300", "at its start 0-100",
+                                                "inside 400-900", "past its end 800-1000"}));
+      EXPECT_EQ(log.end_ms, 1000);
+    } else {
+      EXPECT_EQ(seen, (std::vector<std::string>{"past its end 0-500", "in the next scene 0-100"}));
+      EXPECT_EQ(log.end_ms, 1000);
+    }
+  }
+}
+
+}  // namespace
+}  // namespace ansicomic::testing
