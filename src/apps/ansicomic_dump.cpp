@@ -14,6 +14,7 @@
 #include <cstdio>
 #include <cstring>
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -91,7 +92,7 @@ int ReadBlocks(int fd, Take&& take) {
       if (errno == EINTR) continue;
       return errno;
     }
-    for (std::size_t i = 0; i < static_cast<std::size_t>(got); ++i) take(block[i]);
+    take(std::span<const std::uint8_t>(block.data(), static_cast<std::size_t>(got)));
   }
 }
 
@@ -103,8 +104,10 @@ int DumpInput(int x, int y) {
   ConsoleInit(platform, display);
   AnsiReset();
   int read_error = 0;
-  const int code = RunProgram(
-      [&] { read_error = ReadBlocks(STDIN_FILENO, [](std::uint8_t byte) { AnsiFeed(byte); }); });
+  const int code = RunProgram([&] {
+    read_error =
+        ReadBlocks(STDIN_FILENO, [](std::span<const std::uint8_t> bytes) { AnsiFeed(bytes); });
+  });
   if (read_error != 0) return Fail("reading standard input", read_error);
   if (code != 0) return code;
   Print(DumpState(ConsoleDisplay()));
