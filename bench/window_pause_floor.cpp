@@ -18,6 +18,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <optional>
+#include <utility>
 #include <vector>
 
 #include "pixels/picture_scaler.h"
@@ -96,7 +97,9 @@ int main() {
     scaled[colour].resize(pitch * static_cast<std::size_t>(surface->h));
     scaler.Scale(picture, 0, surface->h, scaled[colour].data(), pitch);
   }
-  const auto [top, bottom] = scaler.RowsShowing(0, kCellHeight * kPauseRow);
+  const std::pair<int, int> band_rows = scaler.RowsShowing(0, kCellHeight * kPauseRow);
+  const int top = band_rows.first;
+  const int bottom = band_rows.second;
   auto show = [&](std::size_t colour) {
     if (SDL_MUSTLOCK(surface)) SDL_LockSurface(surface);
     auto* pixels = static_cast<std::uint32_t*>(surface->pixels);

@@ -68,7 +68,7 @@ void ExpectPaletteGivenBack(const std::string& bytes) {
 // to give back at the end: the terminal's modes and screen and its palette.
 TEST(TerminalShow, PlaysToTheEndAndGivesTheTerminalBack) {
   PtyOptions options = ShowOptions();
-  options.argv.push_back("--colours=palette");
+  options.argv.emplace_back("--colours=palette");
   PtySession session(options);
   const int pauses = WatchShow(session, 400s);
   ASSERT_TRUE(WaitForEnd(session)) << session.ScreenText();
