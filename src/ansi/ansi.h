@@ -49,7 +49,7 @@ struct AnsiState {
   bool BoldOn = false;
   bool BlinkOn = false;
   bool ReverseOn = false;
-  AnsiParams Params;  // those of EscBuffer; all zero while no sequence is pending
+  AnsiParams Params;  // those of EscBuffer; all zero while it holds no ESC[
 
   friend bool operator==(const AnsiState&, const AnsiState&) = default;
 };

@@ -2,6 +2,7 @@
 // the parser (feed.cpp) and the commands (commands.cpp).
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <span>
 
