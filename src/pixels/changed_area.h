@@ -16,10 +16,11 @@ struct PicturePhases {
   friend bool operator==(PicturePhases, PicturePhases) = default;
 };
 
-// The cells whose picture differs between `drawn`, drawn in `drawn_phases`, and `next` in
-// `next_phases`: the cells that differ, the blinking ones when the blink phase differs, and those
-// that a cursor leaves or comes to; every cell when the palettes differ. Nothing when the two
-// pictures are the same.
+// The cells whose picture may differ between `drawn`, drawn in `drawn_phases`, and `next` in
+// `next_phases`: the cells that differ, the blinking ones when the blink phase differs, those
+// that a cursor leaves, comes to or changes colour on, and, when the palettes differ, those whose
+// background or shown foreground they change (a fade leaves black blanks alone). Nothing when the
+// two pictures are the same.
 std::optional<CellArea> ChangedCellArea(const Frame& drawn, PicturePhases drawn_phases,
                                         const Frame& next, PicturePhases next_phases);
 

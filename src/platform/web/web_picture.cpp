@@ -52,7 +52,9 @@ bool WebPicture::Present(const Frame& frame) {
 
 std::optional<CellArea> WebPicture::ChangedArea(long long now_us) const {
   if (!have_frame_) return std::nullopt;
-  if (!have_drawn_) return CellArea{};
+  // A new palette redraws the whole canvas: on the page a picture costs the same however
+  // little of the canvas it covers (docs/performance.md).
+  if (!have_drawn_ || frame_.dac != drawn_.dac) return CellArea{};
   // Without blinking cells the blink phase shows nowhere, and rows that are unchanged can be
   // skipped whole.
   const PicturePhases now{blinks_ ? BlinkPhaseOn(now_us) : drawn_blink_on_, CursorPhaseOn(now_us)};
