@@ -7,13 +7,17 @@
 //   tabs. About one byte in six belongs to an escape sequence.
 // - ColourDense: art that changes colour every six cells, about half of its bytes in sequences;
 //   the parser and the SGR command dominate here.
+// - Libvterm: the same two screens fed to libvterm's screen (80x25, bytes as 8-bit characters),
+//   ESC[H for the return home and CR LF for each line end: the peer, measured in the same run.
 // - ClrScr: the console's clear of the full-screen window (every page starts with one) and of a
 //   window narrower than the screen, as ESC[2J and form feed meet it.
 //
 // The "/iterations:" variants run a fixed number of times, for instruction counts under
 // callgrind (docs/performance.md has the command).
 #include <benchmark/benchmark.h>
+#include <vterm.h>
 
+#include <memory>
 #include <span>
 #include <string>
 #include <vector>
@@ -115,6 +119,35 @@ BENCHMARK(BM_AnsiFeedPage)->Iterations(2000);
 BENCHMARK(BM_AnsiFeedColourDense)->Iterations(2000);
 BENCHMARK(BM_AnsiFeedPageByteByByte)->Iterations(2000);
 BENCHMARK(BM_AnsiFeedColourDenseByteByByte)->Iterations(2000);
+
+void FeedLibvterm(benchmark::State& state, const std::vector<std::string>& lines) {
+  const std::unique_ptr<VTerm, decltype(&vterm_free)> vterm(vterm_new(kScreenRows, kScreenColumns),
+                                                            &vterm_free);
+  vterm_set_utf8(vterm.get(), 0);
+  VTermScreen* screen = vterm_obtain_screen(vterm.get());
+  vterm_screen_reset(screen, 1);
+  std::size_t page_bytes = 0;
+  for (const std::string& line : lines) page_bytes += line.size();
+
+  for (auto _ : state) {
+    vterm_input_write(vterm.get(), "\033[H", 3);
+    for (std::size_t n = 0; n < lines.size(); ++n) {
+      vterm_input_write(vterm.get(), lines[n].data(), lines[n].size());
+      if (n + 1 < lines.size() && lines[n].size() < kLineEndBelowBytes)
+        vterm_input_write(vterm.get(), "\r\n", 2);
+    }
+    VTermScreenCell cell{};
+    vterm_screen_get_cell(screen, VTermPos{0, 0}, &cell);
+    benchmark::DoNotOptimize(cell);
+  }
+  state.SetBytesProcessed(state.iterations() * static_cast<std::int64_t>(page_bytes));
+  state.counters["page_bytes"] = static_cast<double>(page_bytes);
+}
+
+void BM_LibvtermPage(benchmark::State& state) { FeedLibvterm(state, ShowLikePage()); }
+void BM_LibvtermColourDense(benchmark::State& state) { FeedLibvterm(state, ColourDensePage()); }
+BENCHMARK(BM_LibvtermPage);
+BENCHMARK(BM_LibvtermColourDense);
 
 void ClearWindow(benchmark::State& state, std::uint8_t left, std::uint8_t right) {
   MemoryPlatform platform;

@@ -2,22 +2,25 @@
 # What the show costs while it waits at its first pause prompt, on a virtual X server:
 #   - ansicomic in xterm and in gnome-terminal (a VTE terminal): the write calls per second that
 #     the program makes, and the terminal emulator's CPU time over the measuring span;
-#   - ansicomic-window: its own CPU time over the same span.
+#   - ansicomic-window: its own CPU time over the same span;
+#   - window-floor: ansicomic-window and, beside it over the same span, its floor
+#     (bench/window_pause_floor.cpp: the same window updates with nothing drawn), and the ratio.
 # The first prompt comes about 47 s into the show and waits for a key, so each case starts the
 # program, lets it reach the prompt, and measures for MEASURE_S seconds (30 by default).
 #
-#   bench/pause_budget.sh BUILD_DIR [xterm|vte|window]...
+#   bench/pause_budget.sh BUILD_DIR [xterm|vte|window|window-floor]...
 set -euo pipefail
 
-build=${1:?usage: bench/pause_budget.sh BUILD_DIR [xterm|vte|window]...}
+build=${1:?usage: bench/pause_budget.sh BUILD_DIR [xterm|vte|window|window-floor]...}
 shift
 cases=("$@")
-[ ${#cases[@]} -gt 0 ] || cases=(xterm vte window)
+[ ${#cases[@]} -gt 0 ] || cases=(xterm vte window window-floor)
 measure_s=${MEASURE_S:-30}
 reach_prompt_s=${REACH_PROMPT_S:-50}
 ticks_per_s=$(getconf CLK_TCK)
 player=$(realpath "$build/src/ansicomic")
 window_player=$(realpath "$build/src/ansicomic-window")
+window_floor="$build/bench/ansicomic_bench_window_pause_floor"
 
 # utime + stime of a process, in clock ticks.
 cpu_ticks() { awk '{ print $14 + $15 }' "/proc/$1/stat"; }
@@ -107,6 +110,22 @@ for c in "${cases[@]}"; do
       measure "window" "$program" "$program"
       kill "$program" 2>/dev/null || true
       wait "$program" 2>/dev/null || true
+      ;;
+    window-floor)
+      SDL_AUDIODRIVER=dummy "$window_player" &
+      program=$!
+      "$window_floor" &
+      floor=$!
+      sleep "$reach_prompt_s"
+      window0=$(cpu_ticks "$program"); floor0=$(cpu_ticks "$floor")
+      sleep "$measure_s"
+      window1=$(cpu_ticks "$program"); floor1=$(cpu_ticks "$floor")
+      kill "$program" "$floor" 2>/dev/null || true
+      wait "$program" "$floor" 2>/dev/null || true
+      awk -v w=$((window1 - window0)) -v f=$((floor1 - floor0)) -v s="$measure_s" \
+          -v t="$ticks_per_s" 'BEGIN {
+            printf "window %5.2f %% of a core, its floor %5.2f %%, over the same %d s: %.2fx\n",
+                   100 * w / t / s, 100 * f / t / s, s, (f > 0 ? w / f : 0) }'
       ;;
     *) echo "unknown case $c" >&2; exit 2 ;;
   esac

@@ -3,11 +3,12 @@
 // come, so most of them are ignored as the console ignores them); the rest is fed to AnsiFeed
 // one byte at a time. After every byte, what must always hold is checked: the cursor inside the
 // window, a pending sequence of the three allowed shapes and at most 50 bytes, colour values
-// that bold, blink and the exchange can make, a saved position on the screen, the interpreter's
-// derived fields in step with its state, and no tone left sounding by a bell. The same bytes fed
+// that bold, blink and the exchange can make, a saved position on the screen, the parameters
+// taken in agreeing with the bytes held, and no tone left sounding by a bell. The same bytes fed
 // in spans must come to the same screen and state. A bell's delay passes
 // on the virtual clock, so it costs nothing.
 #include <algorithm>
+#include <array>
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
@@ -45,24 +46,42 @@ bool PendingSequenceWellFormed() {
   return true;
 }
 
-// The fields the interpreter derives agree with what they are derived from: the phase with the
-// buffer's shape, the digit mark with the last digit held, and the cached attribute with what
-// the console's own TextColor and TextBackground make of the two colours.
-bool DerivedStateInStep() {
-  const std::size_t size = Ansi.EscBuffer.size();
-  const AnsiPhase phase = size == 0   ? AnsiPhase::kIdle
-                          : size == 1 ? AnsiPhase::kEscape
-                                      : AnsiPhase::kSequence;
-  std::size_t digits_end = 0;
-  for (std::size_t i = 0; i < size; ++i)
-    if (Ansi.EscBuffer[i] >= '0' && Ansi.EscBuffer[i] <= '9') digits_end = i + 1;
-  if (Ansi.Phase != phase || Ansi.DigitsEnd != digits_end || Ansi.ParamStart != 2) return false;
-  const std::uint8_t saved = TextAttr;
-  TextColor(static_cast<std::uint8_t>(Ansi.FgColor & 0xFF));
-  TextBackground(static_cast<std::uint8_t>(Ansi.BgColor & 0xFF));
-  const bool attr_in_step = TextAttr == Ansi.EmitAttr;
-  TextAttr = saved;
-  return attr_in_step;
+// The parameters taken in as the bytes arrived are those that the held bytes give when read
+// the way a command reads them, from the buffer itself: each read takes one parameter and at
+// most one ';' behind it, an empty one reads as 0, nothing is left to read once no digit is, and
+// one of three or more digits ends the reading. With no sequence pending they are all zero.
+bool ParametersInStep() {
+  const ShortString& held = Ansi.EscBuffer;
+  if (held.size() < 2) return Ansi.Params == AnsiParams{};
+  const auto is_digit = [&](std::size_t i) { return held[i] >= '0' && held[i] <= '9'; };
+  std::array<std::uint8_t, kMaxParameters> values{};
+  std::size_t count = 0;
+  std::size_t too_long_at = 0;
+  std::size_t at = 2;
+  for (;;) {
+    std::size_t ahead = at;
+    while (ahead < held.size() && !is_digit(ahead)) ++ahead;
+    if (ahead == held.size()) break;
+    if (held[at] == ';') {
+      values[count++] = 0;
+      ++at;
+      continue;
+    }
+    std::size_t digits = 0;
+    while (at + digits < held.size() && is_digit(at + digits)) ++digits;
+    if (digits >= 3) {
+      too_long_at = at;
+      break;
+    }
+    values[count++] = static_cast<std::uint8_t>(
+        digits == 1 ? held[at] - '0' : (held[at] - '0') * 10 + (held[at + 1] - '0'));
+    at += digits;
+    if (at < held.size() && held[at] == ';') ++at;
+  }
+  const AnsiParams& params = Ansi.Params;
+  return params.count == count && params.too_long_at == too_long_at &&
+         std::equal(values.begin(), values.begin() + static_cast<std::ptrdiff_t>(count),
+                    params.values.begin());
 }
 
 bool InRange(int value, int low, int high) { return value >= low && value <= high; }
@@ -77,7 +96,7 @@ void CheckInvariants(const MemoryPlatform& platform) {
               InRange(display.cursor_row, window.top, window.bottom),
           "cursor inside the window");
   Require(PendingSequenceWellFormed(), "pending sequence well formed");
-  Require(DerivedStateInStep(), "derived interpreter state in step");
+  Require(ParametersInStep(), "parameters in step with the bytes held");
   Require(InRange(Ansi.FgColor, 0, 31) && InRange(Ansi.BgColor, 0, 31), "colours within 0-31");
   Require((Ansi.SavedRow == -1 && Ansi.SavedCol == -1) ||
               (InRange(Ansi.SavedRow, 1, kScreenRows) && InRange(Ansi.SavedCol, 1, kScreenColumns)),

@@ -49,6 +49,8 @@ TEST_F(AnsiTest, CursorCommandsMoveOrAreIgnored) {
       {"\033[;A", {10, 4}}, {"\033[B", {10, 6}},   {"\033[99B", {10, 25}}, {"\033[C", {11, 5}},
       {"\033[78C", {80, 5}}, {"\033[70C", {80, 5}}, {"\033[3D", {7, 5}},  {"\033[20D", {1, 5}},
       {"\033[2;3A", {10, 3}},
+      // A command reads only the parameters it needs: a long one behind them is never reached.
+      {"\033[1;2;300H", {2, 1}}, {"\033[2;100A", {10, 3}},
   };
   // clang-format on
   for (const Case& c : kCases) {
@@ -88,6 +90,9 @@ TEST_F(AnsiTest, RejectedSequencesAreShownAsText) {
       {{10, 5}, "\033[100J", "\033[100J", {16, 5}},
       {{10, 5}, "\033[1234m", "\033[1234m", {17, 5}},
       {{10, 5}, "\033[001m", "\033[001m", {16, 5}},
+      // What is shown starts at the long parameter, after the empty one read before it.
+      {{10, 5}, "\033[;100H", "\033[100H", {1, 1}},
+      {{10, 5}, "\033[200;1m", "\033[200;1m", {18, 5}},
   };
   for (const Case& c : kCases) {
     SCOPED_TRACE(Printable(c.bytes));
@@ -127,6 +132,11 @@ TEST_F(AnsiTest, SequenceOfFiftyBytesIsTheLongestPerformed) {
   Feed("\033[" + params + "m" + "x");
   EXPECT_EQ(RowText(1, 1, 2), "x ");
   EXPECT_EQ(At(1, 1).attr, 0x0F);  // bold, performed as one command
+
+  // The 48th parameter, behind 47 empty ones (each a reset), still counts.
+  Start(1, 1);
+  Feed("\033[" + std::string(47, ';') + "5mx");
+  EXPECT_EQ(At(1, 1).attr, 0x87);
 
   Start(1, 1);
   const std::string held = "\033[" + params + "1";  // 49 parameter bytes: 51 held
@@ -193,6 +203,7 @@ TEST_F(AnsiTest, GraphicRenditionColoursTheNextCharacter) {
       // A rejected parameter leaves the colour state as it was.
       {"\033[001mx", 0x07, 7, 0},
       {"\033[32m\033[1;200mx", 0x0A, 10, 0},
+      {"\033[200;1mx", 0x07, 7, 0},  // nothing after a rejected parameter takes effect
   };
   for (const Case& c : kCases) {
     SCOPED_TRACE(Printable(c.bytes));
@@ -350,13 +361,16 @@ TEST_F(AnsiTest, EraseCommandsBlankWithBlackAndKeepTheCursor) {
     Position last_blank;
     Position cursor;
   };
+  // J reads one parameter and K none, so a long parameter behind what they read is not shown.
   const Case kCases[] = {
-      {"\033[2J", {1, 1}, {80, 25}, {1, 1}},  {"\033[02J", {1, 1}, {80, 25}, {1, 1}},
-      {"\033[0J", {1, 5}, {80, 25}, {10, 5}}, {"\033[1J", {1, 1}, {80, 5}, {10, 5}},
-      {"\033[J", {0, 0}, {0, 0}, {10, 5}},    {"\033[3J", {0, 0}, {0, 0}, {10, 5}},
-      {"\033[;J", {0, 0}, {0, 0}, {10, 5}},   {"\033[99J", {0, 0}, {0, 0}, {10, 5}},
-      {"\033[K", {10, 5}, {80, 5}, {10, 5}},  {"\033[0K", {10, 5}, {80, 5}, {10, 5}},
-      {"\033[1K", {10, 5}, {80, 5}, {10, 5}}, {"\033[2K", {10, 5}, {80, 5}, {10, 5}},
+      {"\033[2J", {1, 1}, {80, 25}, {1, 1}},     {"\033[02J", {1, 1}, {80, 25}, {1, 1}},
+      {"\033[0J", {1, 5}, {80, 25}, {10, 5}},    {"\033[1J", {1, 1}, {80, 5}, {10, 5}},
+      {"\033[J", {0, 0}, {0, 0}, {10, 5}},       {"\033[3J", {0, 0}, {0, 0}, {10, 5}},
+      {"\033[;J", {0, 0}, {0, 0}, {10, 5}},      {"\033[99J", {0, 0}, {0, 0}, {10, 5}},
+      {"\033[K", {10, 5}, {80, 5}, {10, 5}},     {"\033[0K", {10, 5}, {80, 5}, {10, 5}},
+      {"\033[1K", {10, 5}, {80, 5}, {10, 5}},    {"\033[2K", {10, 5}, {80, 5}, {10, 5}},
+      {"\033[2;100J", {1, 1}, {80, 25}, {1, 1}}, {"\033[;100J", {1, 5}, {80, 25}, {10, 5}},
+      {"\033[100K", {10, 5}, {80, 5}, {10, 5}},
   };
   auto index = [](Position p) { return (p.second - 1) * kScreenColumns + p.first - 1; };
   for (const Case& c : kCases) {

@@ -173,6 +173,40 @@ std::size_t DifferingPixels(const std::vector<std::uint32_t>& a,
   return count + (a.size() > b.size() ? a.size() - b.size() : b.size() - a.size());
 }
 
+// How many pixels of what the X server shows in this process's window differ from `picture`
+// (720x400) scaled to the window, which on the test's 800x600 screen is 720x540, 4:3 with no
+// border; nullopt when the window cannot be read.
+std::optional<std::size_t> PixelsOffTheScaledPicture(const std::vector<std::uint32_t>& picture) {
+  Display* display = XOpenDisplay(nullptr);
+  if (display == nullptr) return std::nullopt;
+  const Window x_window = FindWindowOf(display, getpid());
+  XWindowAttributes attributes{};
+  XImage* image = nullptr;
+  if (x_window != static_cast<Window>(None) &&
+      XGetWindowAttributes(display, x_window, &attributes) != 0 &&
+      attributes.width * 3 == attributes.height * 4)
+    image = XGetImage(display, x_window, 0, 0, static_cast<unsigned>(attributes.width),
+                      static_cast<unsigned>(attributes.height), AllPlanes, ZPixmap);
+  if (image == nullptr) {
+    XCloseDisplay(display);
+    return std::nullopt;
+  }
+  PictureScaler scaler;
+  scaler.SetSizes(kPictureWidth, kPictureHeight, attributes.width, attributes.height);
+  std::vector<std::uint32_t> scaled(static_cast<std::size_t>(attributes.width) *
+                                    static_cast<std::size_t>(attributes.height));
+  scaler.Scale(picture, 0, attributes.height, scaled.data(),
+               static_cast<std::size_t>(attributes.width));
+  std::vector<std::uint32_t> shown(scaled.size());
+  for (int y = 0; y < attributes.height; ++y)
+    for (int x = 0; x < attributes.width; ++x)
+      shown[static_cast<std::size_t>(y * attributes.width + x)] =
+          static_cast<std::uint32_t>(XGetPixel(image, x, y)) & 0xFFFFFF;
+  XDestroyImage(image);
+  XCloseDisplay(display);
+  return DifferingPixels(shown, scaled);
+}
+
 std::filesystem::path ScratchDirectory(const std::string& name) {
   const std::filesystem::path dir =
       std::filesystem::path(::testing::TempDir()) / (name + "_" + std::to_string(getpid()));
@@ -250,32 +284,35 @@ TEST_F(WindowPlatformOnX, ShowsAFrameExactlyAsTheRasteriserDrawsIt) {
   RasteriseFrame(frame, true, true, expected);
   EXPECT_EQ(DifferingPixels(seen, expected), 0u);
 
-  // And what the X server shows in the window: that picture scaled to the window, which on the
-  // 800x600 screen is 720x540, 4:3 with no border.
-  Display* display = XOpenDisplay(nullptr);
-  ASSERT_NE(display, nullptr);
-  const Window x_window = FindWindowOf(display, getpid());
-  ASSERT_NE(x_window, static_cast<Window>(None));
-  XWindowAttributes attributes{};
-  ASSERT_NE(XGetWindowAttributes(display, x_window, &attributes), 0);
-  ASSERT_EQ(attributes.width * 3, attributes.height * 4);
-  XImage* image = XGetImage(display, x_window, 0, 0, static_cast<unsigned>(attributes.width),
-                            static_cast<unsigned>(attributes.height), AllPlanes, ZPixmap);
-  ASSERT_NE(image, nullptr);
-  PictureScaler scaler;
-  scaler.SetSizes(kPictureWidth, kPictureHeight, attributes.width, attributes.height);
-  std::vector<std::uint32_t> scaled(static_cast<std::size_t>(attributes.width) *
-                                    static_cast<std::size_t>(attributes.height));
-  scaler.Scale(expected, 0, attributes.height, scaled.data(),
-               static_cast<std::size_t>(attributes.width));
-  std::vector<std::uint32_t> shown(scaled.size());
-  for (int y = 0; y < attributes.height; ++y)
-    for (int x = 0; x < attributes.width; ++x)
-      shown[static_cast<std::size_t>(y * attributes.width + x)] =
-          static_cast<std::uint32_t>(XGetPixel(image, x, y)) & 0xFFFFFF;
-  XDestroyImage(image);
-  XCloseDisplay(display);
-  EXPECT_EQ(DifferingPixels(shown, scaled), 0u);
+  // And what the X server shows in the window: that picture scaled to the window.
+  EXPECT_EQ(PixelsOffTheScaledPicture(expected), 0u);
+}
+
+// Only what changed is drawn again: after a few cells change, and after the palette changes, the
+// window shows the newest frame as a whole drawing of it would.
+TEST_F(WindowPlatformOnX, ShowsEachChangeAsAWholeDrawingWould) {
+  const std::unique_ptr<WindowPlatform> window = Open();
+  ASSERT_NE(window, nullptr);
+  Frame frame = ColourfulFrame();
+  auto expect_shown = [&window, &frame](const char* after) {
+    SCOPED_TRACE(after);
+    window->Present(frame);
+    Sink sink;
+    window->WaitUntil(window->Now() + milliseconds(40), sink);
+    std::vector<std::uint32_t> expected(kPicturePixels);
+    RasteriseFrame(frame, true, true, expected);
+    std::vector<std::uint32_t> drawn;
+    ASSERT_TRUE(window->ReadPicture(drawn));
+    EXPECT_EQ(DifferingPixels(drawn, expected), 0u);
+    EXPECT_EQ(PixelsOffTheScaledPicture(expected), 0u);
+  };
+  expect_shown("the first frame");
+  for (int column = 30; column <= 44; ++column) frame.At(column, 12) = Cell{'#', 0x4E};
+  frame.At(3, 2) = Cell{'x', 0x1F};
+  frame.At(80, 25) = Cell{'y', 0x2A};
+  expect_shown("cells changed in three rows");
+  frame.dac[4] = DacEntry{63, 0, 0};
+  expect_shown("a palette entry changed");
 }
 
 // Stopped from outside in the middle of a wait (SIGSTOP, which no program sees coming, then

@@ -6,28 +6,38 @@
 // lifetime, `Ansi`: there is exactly one interpreter, reset once at start-up.
 #pragma once
 
+#include <array>
 #include <cstddef>
 #include <cstdint>
 #include <span>
 
-#include "console/console.h"
 #include "console/short_string.h"
 
 namespace ansicomic {
 
-inline constexpr std::uint8_t kAnsiEscape = 27;       // ESC
 inline constexpr std::size_t kMaxSequenceBytes = 50;  // ESC, '[' and 48 parameter bytes
+inline constexpr std::size_t kMaxParameters = kMaxSequenceBytes - 2;
 
-// Where the parser stands; it always matches what EscBuffer holds.
-enum class AnsiPhase : std::uint8_t {
-  kIdle,      // EscBuffer empty: bytes are characters
-  kEscape,    // EscBuffer holds ESC alone
-  kSequence,  // EscBuffer holds ESC[ and up to 48 parameter bytes
+// The parameters of the sequence being received, taken in as its bytes arrive, so that the
+// command finds them ready. They are the parameter bytes cut at each ';' and read left to
+// right: an empty one is 0, and the trailing ones in which no digit follows give nothing. A
+// parameter has one or two digits; the first one of three or more ends what a command can read.
+struct AnsiParams {
+  std::array<std::uint8_t, kMaxParameters> values{};  // 0 to 99 each
+  // How many a command can read: up to the last one with a digit, and only those before the
+  // first that is too long.
+  std::uint8_t count = 0;
+  // Where in EscBuffer the first parameter of three or more digits begins; 0 when none has come.
+  std::uint8_t too_long_at = 0;
+  std::uint8_t receiving = 0;  // the parameter that the next digit belongs to
+  std::uint8_t digits = 0;     // the digits it has so far (counted up to 3)
+
+  friend bool operator==(const AnsiParams&, const AnsiParams&) = default;
 };
 
 struct AnsiState {
   // The escape sequence received so far: empty (no sequence pending), ESC alone, or ESC[ with up
-  // to 48 parameter bytes.
+  // to 48 parameter bytes. A rejected sequence is shown from here as the text that it was.
   ShortString EscBuffer;
   std::int16_t SavedRow = -1;  // position saved by ESC[s; -1 when nothing is saved
   std::int16_t SavedCol = -1;
@@ -39,19 +49,7 @@ struct AnsiState {
   bool BoldOn = false;
   bool BlinkOn = false;
   bool ReverseOn = false;
-
-  // Derived from the above, kept in step by the interpreter itself so that the common path need
-  // not work them out again for every byte:
-  AnsiPhase Phase = AnsiPhase::kIdle;
-  // TextAttr as TextColor(FgColor) and then TextBackground(BgColor) leave it, whatever it was.
-  std::uint8_t EmitAttr = 0x07;
-  // While a command reads its parameters: the index in EscBuffer of the first one not yet read.
-  // The parameters read so far count as deleted from EscBuffer (the buffer is emptied when the
-  // command ends), so "position 3" is this index.
-  std::uint8_t ParamStart = 2;
-  // One past the last digit in EscBuffer (0 when it holds none): a read finds a parameter only
-  // while a digit lies at ParamStart or after it.
-  std::uint8_t DigitsEnd = 0;
+  AnsiParams Params;  // those of EscBuffer; all zero while it holds no ESC[
 
   friend bool operator==(const AnsiState&, const AnsiState&) = default;
 };
@@ -60,45 +58,10 @@ extern AnsiState Ansi;
 
 void AnsiReset();
 
-// Applies bold, blink and reverse to the stored colours: the first step of AnsiEmit while
-// ColorDirty is set.
-void AnsiApplyPendingColours();
-// AnsiEmit for the bytes 0 to 13, after the colours are set.
-void AnsiEmitControl(std::uint8_t ch);
-
-// Character output through the colour state; used by AnsiFeed and for rejected sequences.
-// Before every byte the console's colours become the interpreter's, so colours that other code
-// set on the console never leak into interpreted text.
-inline void AnsiEmit(std::uint8_t ch) {
-  if (Ansi.ColorDirty) AnsiApplyPendingColours();
-  TextAttr = Ansi.EmitAttr;
-  if (ch > 13)
-    WriteChar(ch);
-  else
-    AnsiEmitControl(ch);
-}
-
-// AnsiFeed for ESC and for every byte while a sequence is pending.
-void AnsiFeedSequenceByte(std::uint8_t ch);
-
-// Takes the next byte of the stream. Nearly every byte of a page is an ordinary character with
-// no sequence pending; that case is decided here, inline, and goes straight to AnsiEmit.
-inline void AnsiFeed(std::uint8_t ch) {
-  if (Ansi.Phase == AnsiPhase::kIdle && ch != kAnsiEscape)
-    AnsiEmit(ch);
-  else
-    AnsiFeedSequenceByte(ch);
-}
-
-// AnsiFeed for each byte of `bytes`, first to last, to the same effect as one call per byte:
-// the page presenter feeds its lines this way. Runs of ordinary characters with no sequence
-// pending go to the console together, and runs of parameter bytes into EscBuffer together.
+// Takes the next bytes of the stream. Any cut of a stream into spans, one byte each included,
+// comes to the same: a sequence that one span leaves unfinished goes on in the next.
 void AnsiFeed(std::span<const std::uint8_t> bytes);
+void AnsiFeed(std::uint8_t ch);
 void AnsiFeed(const ShortString& line);
-
-void AnsiTab();
-void AnsiBackspace();
-void AnsiEmitLiteral(const ShortString& text);
-std::int16_t AnsiNextParam(std::uint8_t cmd);
 
 }  // namespace ansicomic

@@ -15,6 +15,7 @@
 #include <cstdio>
 #include <cstring>
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -93,7 +94,7 @@ int ReadBlocks(int fd, Take&& take) {
       if (errno == EINTR) continue;
       return errno;
     }
-    for (std::size_t i = 0; i < static_cast<std::size_t>(got); ++i) take(block[i]);
+    take(std::span<const std::uint8_t>(block.data(), static_cast<std::size_t>(got)));
   }
 }
 
@@ -105,8 +106,10 @@ int DumpInput(int x, int y) {
   ConsoleInit(platform, display);
   AnsiReset();
   int read_error = 0;
-  const int code = RunProgram(
-      [&] { read_error = ReadBlocks(STDIN_FILENO, [](std::uint8_t byte) { AnsiFeed(byte); }); });
+  const int code = RunProgram([&] {
+    read_error =
+        ReadBlocks(STDIN_FILENO, [](std::span<const std::uint8_t> bytes) { AnsiFeed(bytes); });
+  });
   if (read_error != 0) return Fail("reading standard input", read_error);
   if (code != 0) return code;
   Print(DumpState(ConsoleDisplay()));

@@ -55,14 +55,26 @@ void ExpectTerminalRestored(const PtySession& session) {
   EXPECT_TRUE(session.CursorVisible());
 }
 
+// Palette mode sets the terminal's palette entries (OSC 4) and resets them (OSC 104) last.
+void ExpectPaletteGivenBack(const std::string& bytes) {
+  EXPECT_NE(bytes.find("\x1b]4;"), std::string::npos) << "no palette entry was set";
+  const std::string last = bytes.substr(bytes.size() - std::min<std::size_t>(bytes.size(), 64));
+  EXPECT_NE(last.find("\x1b]104\x1b\\"), std::string::npos) << "last bytes: " << last;
+  EXPECT_EQ(bytes.find("\x1b]4;", bytes.rfind("\x1b]104")), std::string::npos)
+      << "an entry set after the reset";
+}
+
+// The one whole show in real time (a minute and a half), in palette mode, the mode with the most
+// to give back at the end: the terminal's modes and screen and its palette.
 TEST(TerminalShow, PlaysToTheEndAndGivesTheTerminalBack) {
   PtyOptions options = ShowOptions();
-  options.environment.back() = {"COLORTERM", "truecolor"};
+  options.argv.emplace_back("--colours=palette");
   PtySession session(options);
   const int pauses = WatchShow(session, 400s);
   ASSERT_TRUE(WaitForEnd(session)) << session.ScreenText();
   EXPECT_EQ(session.ExitCode(), 0) << session.PipedOutput();
   EXPECT_EQ(pauses, 6);
+  ExpectPaletteGivenBack(session.Output());
   ExpectTerminalRestored(session);
 }
 
@@ -404,8 +416,9 @@ TEST(TerminalKinds, AnUnknownColoursValueIsNamedAboveTheUsageWithExitCode2) {
             "usage: ansicomic [--colours=auto|palette|24bit|256] [--help] [--version]\n");
 }
 
-// Palette mode gives the terminal its palette back (OSC 104) on every way out.
-enum class Ending : std::uint8_t { kNormal, kBreak, kSigterm };
+// Palette mode gives the terminal its palette back (OSC 104) on the ways out that break off the
+// show too (the show's own end is TerminalShow's).
+enum class Ending : std::uint8_t { kBreak, kSigterm };
 
 struct PaletteEndCase {
   const char* name;
@@ -420,24 +433,13 @@ TEST_P(PaletteModeEnd, GivesThePaletteBack) {
   PtyOptions options = ShowOptions();
   options.argv.push_back("--colours=palette");
   PtySession session(options);
+  ASSERT_TRUE(WaitForHeldPicture(session));
   switch (GetParam().ending) {
-    case Ending::kNormal: EXPECT_EQ(WatchShow(session, 400s), 6); break;
-    case Ending::kBreak:
-      ASSERT_TRUE(WaitForHeldPicture(session));
-      session.Type("\x03");
-      break;
-    case Ending::kSigterm:
-      ASSERT_TRUE(WaitForHeldPicture(session));
-      session.Signal(SIGTERM);
-      break;
+    case Ending::kBreak: session.Type("\x03"); break;
+    case Ending::kSigterm: session.Signal(SIGTERM); break;
   }
   ASSERT_TRUE(WaitForEnd(session));
-  const std::string& bytes = session.Output();
-  EXPECT_NE(bytes.find("\x1b]4;"), std::string::npos) << "no palette entry was set";
-  const std::string last = bytes.substr(bytes.size() - std::min<std::size_t>(bytes.size(), 64));
-  EXPECT_NE(last.find("\x1b]104\x1b\\"), std::string::npos) << "last bytes: " << last;
-  EXPECT_EQ(bytes.find("\x1b]4;", bytes.rfind("\x1b]104")), std::string::npos)
-      << "an entry set after the reset";
+  ExpectPaletteGivenBack(session.Output());
   ExpectTerminalRestored(session);
 }
 
@@ -465,8 +467,7 @@ TEST(PaletteMode, SuspendGivesThePaletteBackAndResumeSetsItAgain) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Endings, PaletteModeEnd,
-                         ::testing::Values(PaletteEndCase{"Normal", Ending::kNormal},
-                                           PaletteEndCase{"Break", Ending::kBreak},
+                         ::testing::Values(PaletteEndCase{"Break", Ending::kBreak},
                                            PaletteEndCase{"Sigterm", Ending::kSigterm}),
                          [](const auto& test) { return std::string(test.param.name); });
 

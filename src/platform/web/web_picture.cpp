@@ -4,6 +4,7 @@
 #include <bit>
 #include <cstring>
 
+#include "pixels/changed_area.h"
 #include "video/colour.h"
 
 namespace ansicomic {
@@ -15,30 +16,9 @@ bool SameCells(const Frame& a, const Frame& b) {
   return std::memcmp(a.cells.data(), b.cells.data(), sizeof a.cells) == 0;
 }
 
-bool SameRow(const Frame& a, const Frame& b, int row) {
-  return std::memcmp(&a.At(1, row), &b.At(1, row),
-                     static_cast<std::size_t>(kScreenColumns) * sizeof(Cell)) == 0;
-}
-
 bool SameFrame(const Frame& a, const Frame& b) {
   return SameCells(a, b) && a.dac == b.dac && a.cursor_shape == b.cursor_shape &&
          a.cursor_column == b.cursor_column && a.cursor_row == b.cursor_row;
-}
-
-// Whether a cursor shows at its cell in `frame` when the cursor's phase is `phase_on`.
-bool CursorShows(const Frame& frame, bool phase_on) { return phase_on && HasCursor(frame); }
-
-// Grows `area` (empty while `empty`) to take in the cell at (column, row).
-void TakeIn(CellArea& area, bool& empty, int column, int row) {
-  if (empty) {
-    area = CellArea{column, row, column, row};
-    empty = false;
-    return;
-  }
-  area.left = std::min(area.left, column);
-  area.right = std::max(area.right, column);
-  area.top = std::min(area.top, row);
-  area.bottom = std::max(area.bottom, row);
 }
 
 // The rasteriser's 0x00RRGGBB to the bytes R, G, B, 255 of a canvas, in place, for the pixels of
@@ -72,32 +52,13 @@ bool WebPicture::Present(const Frame& frame) {
 
 std::optional<CellArea> WebPicture::ChangedArea(long long now_us) const {
   if (!have_frame_) return std::nullopt;
+  // A new palette redraws the whole canvas: on the page a picture costs the same however
+  // little of the canvas it covers (docs/performance.md).
   if (!have_drawn_ || frame_.dac != drawn_.dac) return CellArea{};
-  const bool blink_flipped = blinks_ && BlinkPhaseOn(now_us) != drawn_blink_on_;
-  CellArea area;
-  bool empty = true;
-  for (int row = 1; row <= kScreenRows; ++row) {
-    // The page asks this at every wake of the show, a hundred times a second at a pause prompt:
-    // rows that are unchanged are skipped whole.
-    if (!blink_flipped && SameRow(frame_, drawn_, row)) continue;
-    for (int column = 1; column <= kScreenColumns; ++column) {
-      const Cell cell = frame_.At(column, row);
-      if (cell != drawn_.At(column, row) || (blink_flipped && (cell.attr & 0x80) != 0))
-        TakeIn(area, empty, column, row);
-    }
-  }
-  const bool cursor_was = CursorShows(drawn_, drawn_cursor_on_);
-  const bool cursor_is = CursorShows(frame_, CursorPhaseOn(now_us));
-  const bool cursor_same =
-      cursor_was == cursor_is && (!cursor_is || (frame_.cursor_shape == drawn_.cursor_shape &&
-                                                 frame_.cursor_column == drawn_.cursor_column &&
-                                                 frame_.cursor_row == drawn_.cursor_row));
-  if (!cursor_same) {
-    if (cursor_was) TakeIn(area, empty, drawn_.cursor_column, drawn_.cursor_row);
-    if (cursor_is) TakeIn(area, empty, frame_.cursor_column, frame_.cursor_row);
-  }
-  if (empty) return std::nullopt;
-  return area;
+  // Without blinking cells the blink phase shows nowhere, and rows that are unchanged can be
+  // skipped whole.
+  const PicturePhases now{blinks_ ? BlinkPhaseOn(now_us) : drawn_blink_on_, CursorPhaseOn(now_us)};
+  return ChangedCellArea(drawn_, {drawn_blink_on_, drawn_cursor_on_}, frame_, now);
 }
 
 std::optional<long long> WebPicture::NextFlip(long long now_us) const {

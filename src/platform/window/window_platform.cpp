@@ -10,6 +10,7 @@
 #include <cstdlib>
 #include <string_view>
 
+#include "pixels/changed_area.h"
 #include "pixels/picture_scaler.h"
 #include "pixels/rasteriser.h"
 #include "platform/window/sdl_events.h"
@@ -145,8 +146,7 @@ WindowPlatform::WindowPlatform(SDL_Window* window)
     : window_(window),
       loss_watch_(std::make_unique<WindowLossWatch>(window)),
       scaler_(std::make_unique<PictureScaler>()),
-      pixels_(kPicturePixels, 0),
-      drawn_(kPicturePixels, 0) {
+      pixels_(kPicturePixels, 0) {
   SDL_SetWindowMinimumSize(window_, kMinimumWidth, kMinimumHeight);
   SDL_StartTextInput();
   WatchForContinue();
@@ -185,27 +185,32 @@ void WindowPlatform::Present(const Frame& frame) {
     have_frame_ = true;
     frame_blinks_ = AnyCellBlinks(frame_);
     frame_has_cursor_ = HasCursor(frame_);
-    pixels_stale_ = true;
     refresh_.Changed(Now());
   }
   RunTimers();
 }
 
+// Only the cells whose look changed since the last drawing are drawn again, and only the window
+// rows that show them are handed on: at a pause prompt, one word.
 void WindowPlatform::Draw() {
-  if (pixels_stale_ && have_frame_) {
-    const long long now_us = Now().count();
-    Rasterise(BlinkPhaseOn(now_us), CursorPhaseOn(now_us));
-  }
-  // The band of rows that differ from what the window shows.
-  auto row_differs = [this](int y) {
-    const auto offset = static_cast<std::ptrdiff_t>(y) * kPictureWidth;
-    return !std::equal(pixels_.begin() + offset, pixels_.begin() + offset + kPictureWidth,
-                       drawn_.begin() + offset);
-  };
   int first = 0;
-  while (first < kPictureHeight && !row_differs(first)) ++first;
-  int last = kPictureHeight;
-  while (last > first && !row_differs(last - 1)) --last;
+  int last = 0;
+  if (have_frame_) {
+    const long long now_us = Now().count();
+    // A phase that nothing on the screen shows stays as it was drawn, so that it asks for nothing.
+    const PicturePhases phases{frame_blinks_ ? BlinkPhaseOn(now_us) : drawn_phases_.blink_on,
+                               frame_has_cursor_ ? CursorPhaseOn(now_us) : drawn_phases_.cursor_on};
+    const std::optional<CellArea> area =
+        have_drawn_ ? ChangedCellArea(drawn_frame_, drawn_phases_, frame_, phases) : CellArea{};
+    if (area) {
+      RasteriseArea(frame_, phases.blink_on, phases.cursor_on, *area, pixels_);
+      drawn_frame_ = frame_;
+      drawn_phases_ = phases;
+      have_drawn_ = true;
+      first = (area->top - 1) * kCellHeight;
+      last = area->bottom * kCellHeight;
+    }
+  }
   if (window_stale_) {
     first = 0;
     last = kPictureHeight;
@@ -213,18 +218,14 @@ void WindowPlatform::Draw() {
   if (first < last) Show(first, last);
 }
 
-void WindowPlatform::Rasterise(bool blink_phase_on, bool cursor_phase_on) {
-  RasteriseFrame(frame_, blink_phase_on, cursor_phase_on, pixels_);
-  drawn_blink_phase_ = blink_phase_on;
-  drawn_cursor_phase_ = cursor_phase_on;
-  pixels_stale_ = false;
-}
-
 // Draws the window rows that show picture rows [first_row, last_row): into the window surface,
 // then hands just those rows to the window system.
 void WindowPlatform::Show(int first_row, int last_row) {
   SDL_Surface* surface = SDL_GetWindowSurface(window_);  // a new one after a resize
-  if (surface == nullptr || surface->w <= 0 || surface->h <= 0) return;
+  if (surface == nullptr || surface->w <= 0 || surface->h <= 0) {
+    window_stale_ = true;
+    return;
+  }
   const SDL_Rect picture_rect = FitFourByThree(surface->w, surface->h);
   const bool fresh = surface->w != surface_width_ || surface->h != surface_height_;
   if (fresh) {
@@ -240,7 +241,10 @@ void WindowPlatform::Show(int first_row, int last_row) {
   const auto [top, bottom] = scaler_->RowsShowing(first_row, last_row);
   if (top >= bottom) return;
 
-  if (SDL_MUSTLOCK(surface) && SDL_LockSurface(surface) != 0) return;
+  if (SDL_MUSTLOCK(surface) && SDL_LockSurface(surface) != 0) {
+    window_stale_ = true;  // what was not shown now is shown at the next drawing
+    return;
+  }
   // Most window surfaces hold exactly our 0x00RRGGBB; others get converted rows.
   const bool ours = surface->format->BytesPerPixel == 4 && surface->format->Rmask == 0xFF0000 &&
                     surface->format->Gmask == 0x00FF00 && surface->format->Bmask == 0x0000FF;
@@ -261,10 +265,6 @@ void WindowPlatform::Show(int first_row, int last_row) {
   }
   if (SDL_MUSTLOCK(surface)) SDL_UnlockSurface(surface);
 
-  const auto first_changed = static_cast<std::ptrdiff_t>(first_row) * kPictureWidth;
-  const auto last_changed = static_cast<std::ptrdiff_t>(last_row) * kPictureWidth;
-  std::copy(pixels_.begin() + first_changed, pixels_.begin() + last_changed,
-            drawn_.begin() + first_changed);
   if (fresh || window_stale_) {
     window_stale_ = false;
     SDL_UpdateWindowSurface(window_);
@@ -290,7 +290,7 @@ void WindowPlatform::Close() {
 
 bool WindowPlatform::ReadPicture(std::vector<std::uint32_t>& pixels) {
   if (closed_) return false;
-  pixels = drawn_;
+  pixels = pixels_;
   return true;
 }
 
@@ -303,12 +303,11 @@ void WindowPlatform::RunTimers() {
     return;
   }
   const PlatformTime now = Now();
-  const bool blink_phase = frame_blinks_ ? BlinkPhaseOn(now.count()) : drawn_blink_phase_;
-  const bool cursor_phase = frame_has_cursor_ ? CursorPhaseOn(now.count()) : drawn_cursor_phase_;
-  if (blink_phase != drawn_blink_phase_ || cursor_phase != drawn_cursor_phase_) {
-    pixels_stale_ = true;
+  const bool blink_phase = frame_blinks_ ? BlinkPhaseOn(now.count()) : drawn_phases_.blink_on;
+  const bool cursor_phase =
+      frame_has_cursor_ ? CursorPhaseOn(now.count()) : drawn_phases_.cursor_on;
+  if (blink_phase != drawn_phases_.blink_on || cursor_phase != drawn_phases_.cursor_on)
     refresh_.Changed(now);
-  }
   if (refresh_.TakeDue(now)) Draw();
   if (beep_end_ && now >= *beep_end_) {
     beep_end_.reset();

@@ -21,6 +21,7 @@
 #include <string>
 #include <vector>
 
+#include "pixels/changed_area.h"
 #include "platform/platform.h"
 #include "platform/refresh_clock.h"
 #include "platform/stop_estimate.h"
@@ -65,10 +66,9 @@ class WindowPlatform final : public Platform {
   void RunTimers();
   std::optional<PlatformTime> NextTimer(PlatformTime now) const;
 
-  // Drawing, at a refresh: the frame into pixels_ if it changed, then the rows of the window
-  // that show changed rows of pixels_ (all of them after a resize or an expose).
+  // Drawing, at a refresh: the cells of the frame whose look changed into pixels_, then the rows
+  // of the window that show them (all of them after a resize or an expose).
   void Draw();
-  void Rasterise(bool blink_phase_on, bool cursor_phase_on);
   void Show(int first_row, int last_row);
   void ToggleFullScreen();
   void Close();
@@ -87,17 +87,16 @@ class WindowPlatform final : public Platform {
   Clock::time_point start_ = Clock::now();
   StopAccount<Clock::time_point> stops_{start_};  // stops (SIGSTOP, Ctrl-Z), left out of Now()
 
-  std::vector<std::uint32_t> pixels_;  // the picture at 720x400
-  std::vector<std::uint32_t> drawn_;   // pixels_ as the window last showed them
-  bool pixels_stale_ = true;           // pixels_ do not show frame_ in the current phases
+  std::vector<std::uint32_t> pixels_;  // the picture at 720x400, as last drawn
   bool window_stale_ = true;           // the whole window wants drawing
   RefreshSchedule refresh_;
   Frame frame_;  // the frame last presented, once have_frame_
   bool have_frame_ = false;
   bool frame_blinks_ = false;      // some cell of frame_ has the blink bit
   bool frame_has_cursor_ = false;  // frame_'s cursor is visible and on the screen
-  bool drawn_blink_phase_ = true;
-  bool drawn_cursor_phase_ = true;
+  Frame drawn_frame_;              // what pixels_ show, once have_drawn_, and in which phases
+  PicturePhases drawn_phases_;
+  bool have_drawn_ = false;
 
   std::uint16_t tone_hz_ = 0;
   std::optional<PlatformTime> beep_end_;
