@@ -19,6 +19,8 @@ namespace ansicomic {
 inline constexpr char kIconPage[] = "logo-page";
 inline constexpr CellArea kIconLetter{2, 3, 12, 11};
 inline constexpr int kDetailedIconSize = 128;
+// The size ansicomic-window gives its window: window managers shrink it for title bars.
+inline constexpr int kWindowIconSize = 64;
 // Below this, no pixel would be left for the letter between its edge and the margin.
 inline constexpr int kSmallestIconSize = 8;
 
