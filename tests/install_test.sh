@@ -41,7 +41,7 @@ root="$work/prefix"
 # The release as dpkg reads debian/changelog, which the build takes its version from.
 version=$(dpkg-parsechangelog -l "$changelog" -S Version)
 day=$(date -u -d "$(dpkg-parsechangelog -l "$changelog" -S Date)" +%Y-%m-%d)
-[ -n "$version" ] && [ -n "$day" ] || fail "dpkg-parsechangelog does not read $changelog"
+if [ -z "$version" ] || [ -z "$day" ]; then fail "dpkg-parsechangelog does not read $changelog"; fi
 
 # The programs run from where they were installed, and give that version.
 for program in games/ansicomic games/ansicomic-window games/ansicomic-dump bin/ansicomic-record; do
