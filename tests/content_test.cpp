@@ -77,8 +77,7 @@ const Fault kFaults[] = {
        }
      },
      "opening-picture.ans:1:1: byte D0h is missing from the file"},
-    {"the credit line reworded",
-     [](auto& files) { LineOf(files, "logo-page.ans", 22).replace(20, 1, "V"); },
+    {"the credit line reworded", [](auto& files) { LineOf(files, "logo-page.ans", 22)[20] = 'V'; },
      "logo-page.ans:22:1: the credit line must stay"},
     {"a frame line that differs between the cards",
      [](auto& files) { LineOf(files, "title-card-4.ans", 13).back() = 'x'; },
@@ -87,13 +86,12 @@ const Fault kFaults[] = {
      [](auto& files) { LineOf(files, "title-card-3.ans", 14) = kEsc + "[78C" + kEsc + "[1m "; },
      "title-card-3.ans:25:1: drawn: the page must end in light grey on black"},
     {"a row of a story picture that must stay blank",
-     [](auto& files) { LineOf(files, "opening-picture.ans", 1) = "x"; },
+     [](auto& files) { LineOf(files, "opening-picture.ans", 1).assign(1, 'x'); },
      "opening-picture.ans:1:1: drawn: row 1: the row should be blank"},
     {"a tab missing before the final page's text",
      [](auto& files) { LineOf(files, "final-page.ans", 7).erase(0, 1); },
      "final-page.ans:7:1: 0 leading tabs, expected 1"},
-    {"a tab moved into the text",
-     [](auto& files) { LineOf(files, "final-page.ans", 7).replace(5, 1, "\t"); },
+    {"a tab moved into the text", [](auto& files) { LineOf(files, "final-page.ans", 7)[5] = '\t'; },
      "final-page.ans:7:6: tabs only as leading indentation"},
     {"a speaker's name no longer right-aligned",
      [](auto& files) {
@@ -168,8 +166,7 @@ TEST(ContentRules, ReportDosLineEndsOnceForTheFile) {
 // ansicomic-dump with `arguments`, its output streams caught.
 ToolRun RunDump(const std::vector<std::string>& arguments) {
   TempFolder streams;
-  std::string command = Quoted(ANSICOMIC_DUMP_TOOL);
-  for (const std::string& argument : arguments) command += " " + Quoted(argument);
+  std::string command = Quoted(ANSICOMIC_DUMP_TOOL) + QuotedArguments(arguments);
   return RunCaught(command + CaughtStreams(streams), streams);
 }
 

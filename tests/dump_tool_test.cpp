@@ -42,8 +42,7 @@ struct Case {
 ToolRun RunDump(const std::vector<std::string>& arguments, Input input, const std::string& bytes,
                 Output output) {
   TempFolder streams;
-  std::string command = Quoted(ANSICOMIC_DUMP_TOOL);
-  for (const std::string& argument : arguments) command += " " + Quoted(argument);
+  std::string command = Quoted(ANSICOMIC_DUMP_TOOL) + QuotedArguments(arguments);
   if (input == Input::kFolder) {
     command += " <" + Quoted(streams.Path());
   } else {

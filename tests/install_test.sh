@@ -1,19 +1,20 @@
 #!/usr/bin/env bash
 # The installed tree of a build: where every file goes with DESTDIR and with --prefix, that the
-# manual pages render without warnings and document every option the programs' --help lists,
-# that the desktop entry and the AppStream file validate, and that each icon has its size.
+# programs, the manual pages and the AppStream file give the version and day of debian/changelog,
+# that the manual pages render without warnings and document every option the programs' --help
+# lists, that the desktop entry and the AppStream file validate, and that each icon has its size.
 #   tests/install_test.sh BUILD_DIR WITH_WINDOW(0|1) WITH_RECORD(0|1)
 set -uo pipefail
 build=$1 with_window=$2 with_record=$3
+changelog="$(dirname "$0")/../debian/changelog"
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 failures=0
 fail() { echo "FAIL: $*"; failures=$((failures + 1)); }
 
 sizes=(16 22 24 32 48 64 128 256)
-expected=(games/ansicomic bin/ansicomic-dump share/man/man6/ansicomic.6.gz
-          share/man/man1/ansicomic-dump.1.gz share/doc/ansicomic/copyright
-          share/doc/ansicomic/changelog.gz)
+expected=(games/ansicomic games/ansicomic-dump share/man/man6/ansicomic.6.gz
+          share/man/man1/ansicomic-dump.1.gz)
 if [ "$with_window" = 1 ]; then
   expected+=(games/ansicomic-window share/man/man6/ansicomic-window.6.gz
              share/applications/ansicomic-window.desktop
@@ -37,11 +38,22 @@ for root in "$work/staged/usr" "$work/prefix"; do
 done
 root="$work/prefix"
 
-# The programs run from where they were installed.
-for program in games/ansicomic games/ansicomic-window bin/ansicomic-dump bin/ansicomic-record; do
+# The release as dpkg reads debian/changelog, which the build takes its version from.
+version=$(dpkg-parsechangelog -l "$changelog" -S Version)
+day=$(date -u -d "$(dpkg-parsechangelog -l "$changelog" -S Date)" +%Y-%m-%d)
+if [ -z "$version" ] || [ -z "$day" ]; then fail "dpkg-parsechangelog does not read $changelog"; fi
+
+# The programs run from where they were installed, and give that version.
+for program in games/ansicomic games/ansicomic-window games/ansicomic-dump bin/ansicomic-record; do
   [ -x "$root/$program" ] || continue
-  "$root/$program" --version | grep -qx "$(basename "$program") [0-9.]*" ||
-    fail "$program --version"
+  said=$("$root/$program" --version)
+  [ "$said" = "$(basename "$program") $version" ] ||
+    fail "$program --version says '$said'; debian/changelog has $version"
+done
+for page in "$root"/share/man/man*/*.gz; do
+  header=$(zcat "$page" | grep -m 1 '^\.TH')
+  [[ "$header" == *"\"$day\" \"ansicomic $version\""* ]] ||
+    fail "$(basename "$page") is headed '$header', not of ansicomic $version on $day"
 done
 
 # Every manual page renders cleanly and names every option that its program's --help lists.
@@ -59,8 +71,15 @@ done
 if [ "$with_window" = 1 ]; then
   desktop-file-validate "$root/share/applications/ansicomic-window.desktop" ||
     fail "desktop-file-validate"
-  appstreamcli validate --no-net --pedantic "$root"/share/metainfo/*.metainfo.xml >/dev/null ||
-    fail "appstreamcli validate: $(appstreamcli validate --no-net --pedantic "$root"/share/metainfo/*.xml)"
+  # The project has no web site yet, which AppStream 1.0 warns of; nothing else may be found.
+  validate=(appstreamcli validate --no-net --pedantic)
+  [[ "$(appstreamcli --version)" =~ version:\ 0\. ]] ||
+    validate+=(--override=url-homepage-missing=info)
+  validate+=("$root"/share/metainfo/*.metainfo.xml)
+  "${validate[@]}" >/dev/null || fail "appstreamcli validate: $("${validate[@]}")"
+  metainfo=$(cat "$root"/share/metainfo/*.metainfo.xml)
+  [[ "$metainfo" == *"<release version=\"$version\" date=\"$day\"/>"* ]] ||
+    fail "the AppStream file's release is not $version of $day"
   # A PNG's width and height are the two big-endian words after its IHDR tag.
   for size in "${sizes[@]}"; do
     icon="$root/share/icons/hicolor/${size}x${size}/apps/ansicomic.png"

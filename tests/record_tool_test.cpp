@@ -23,8 +23,8 @@ namespace {
 // `shell_prefix` runs in the shell first (e.g. a ulimit).
 ToolRun RunTool(const std::vector<std::string>& arguments, const std::string& shell_prefix = "") {
   TempFolder streams;
-  std::string command = shell_prefix + "exec " + Quoted(ANSICOMIC_RECORD_TOOL);
-  for (const std::string& argument : arguments) command += " " + Quoted(argument);
+  std::string command =
+      shell_prefix + "exec " + Quoted(ANSICOMIC_RECORD_TOOL) + QuotedArguments(arguments);
   return RunCaught(command + CaughtStreams(streams), streams);
 }
 

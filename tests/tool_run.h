@@ -8,6 +8,7 @@
 #include <fstream>
 #include <sstream>
 #include <string>
+#include <vector>
 
 #include "temp_folder.h"
 
@@ -26,6 +27,18 @@ inline std::string Quoted(const std::string& text) {
   std::string quoted = "'";
   for (char ch : text) quoted += ch == '\'' ? std::string("'\\''") : std::string(1, ch);
   return quoted + "'";
+}
+
+// `words` as shell words, each after a space: the arguments of a command line.
+inline std::string QuotedArguments(const std::vector<std::string>& words) {
+  std::string text;
+  // Appended piece by piece: g++ 12 at -O3 warns of a false overlap (-Wrestrict) in the memcpy
+  // of " " + Quoted(...).
+  for (const std::string& word : words) {
+    text += ' ';
+    text += Quoted(word);
+  }
+  return text;
 }
 
 struct ToolRun {

@@ -27,14 +27,29 @@ class VtermPalette {
   int Resets() const { return resets_; }
 
  private:
-  static int Osc(const char* command, size_t length, void* user) {
+#if VTERM_VERSION_MAJOR > 0 || VTERM_VERSION_MINOR >= 2
+  // libvterm 0.2 and later hand over an OSC's number, then its text in fragments.
+  static int Osc(int command, VTermStringFragment fragment, void* user) {
     auto& self = *static_cast<VtermPalette*>(user);
-    const std::string text(command, length);
+    if (fragment.initial) self.osc_text_.clear();
+    self.osc_text_.append(fragment.str, fragment.len);
+    if (!fragment.final) return 1;
+    std::string text = std::to_string(command);
+    if (!self.osc_text_.empty()) text.append(1, ';').append(self.osc_text_);
+    return self.Handle(text);
+  }
+#else
+  static int Osc(const char* command, size_t length, void* user) {
+    return static_cast<VtermPalette*>(user)->Handle(std::string(command, length));
+  }
+#endif
+
+  // `text` is the whole OSC sequence between "ESC ]" and its terminator.
+  int Handle(const std::string& text) {
     if (text == "104") {
-      ++self.resets_;
+      ++resets_;
       for (int index = 0; index < 16; ++index)
-        vterm_state_set_palette_color(self.state_, index,
-                                      &self.defaults_[static_cast<std::size_t>(index)]);
+        vterm_state_set_palette_color(state_, index, &defaults_[static_cast<std::size_t>(index)]);
       return 1;
     }
     if (text.rfind("4;", 0) != 0) return 0;
@@ -52,8 +67,8 @@ class VtermPalette {
       VTermColor colour;
       vterm_color_rgb(&colour, static_cast<uint8_t>(red), static_cast<uint8_t>(green),
                       static_cast<uint8_t>(blue));
-      vterm_state_set_palette_color(self.state_, index, &colour);
-      ++self.changes_;
+      vterm_state_set_palette_color(state_, index, &colour);
+      ++changes_;
       at += static_cast<std::size_t>(used) + 1;  // and the ';' before the next pair
     }
     return 1;
@@ -61,7 +76,12 @@ class VtermPalette {
 
   VTermState* state_ = nullptr;
   std::array<VTermColor, 16> defaults_{};
+#if VTERM_VERSION_MAJOR > 0 || VTERM_VERSION_MINOR >= 2
+  VTermStateFallbacks fallbacks_{};
+  std::string osc_text_;
+#else
   VTermParserCallbacks fallbacks_{};
+#endif
   int changes_ = 0;
   int resets_ = 0;
 };

@@ -58,9 +58,15 @@ struct Case {
 
 std::string Describe(const std::vector<WindowInput>& inputs) {
   std::string text;
-  for (const WindowInput& input : inputs)
-    text +=
-        "(" + std::to_string(static_cast<int>(input.kind)) + "," + std::to_string(input.code) + ")";
+  // Appended piece by piece: g++ 12 at -O3 warns of a false overlap (-Wrestrict) in the memcpy
+  // of "(" + std::to_string(...).
+  for (const WindowInput& input : inputs) {
+    text += '(';
+    text += std::to_string(static_cast<int>(input.kind));
+    text += ',';
+    text += std::to_string(input.code);
+    text += ')';
+  }
   return text.empty() ? "nothing" : text;
 }
 

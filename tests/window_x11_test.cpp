@@ -1,7 +1,8 @@
 // The window back end on a virtual X server (ctest runs this under xvfb-run). The platform shows
 // a colourful frame exactly as the rasteriser draws it and takes a close from the window manager
-// as a break request; the real ansicomic-window opens a 4:3 window that fits the screen, shows
-// the logo page as the rasteriser draws it, and ends with exit code 255 when closed. Pictures
+// as a break request; the real ansicomic-window opens a 4:3 window that fits the screen with the
+// show's icon, shows the logo page as the rasteriser draws it, and ends with exit code 255 when
+// closed. Pictures
 // are read back from the renderer through the screenshot hook.
 #include <gtest/gtest.h>
 #include <signal.h>
@@ -22,6 +23,7 @@
 #include <thread>
 #include <vector>
 
+#include "apps/icon.h"
 #include "pixels/picture_scaler.h"
 #include "pixels/rasteriser.h"
 #include "platform/memory/memory_platform.h"
@@ -151,6 +153,27 @@ Window FindWindowOf(Display* display, pid_t pid) {
   }
   if (children != nullptr) XFree(children);
   return found;
+}
+
+// The _NET_WM_ICON property of `window`: width, height, then the pixels as 0xAARRGGBB; empty if
+// it has none.
+std::vector<std::uint32_t> WindowIcon(Display* display, Window window) {
+  const Atom icon_atom = XInternAtom(display, "_NET_WM_ICON", True);
+  if (icon_atom == None) return {};
+  Atom type = None;
+  int format = 0;
+  unsigned long items = 0, after = 0;
+  unsigned char* data = nullptr;
+  std::vector<std::uint32_t> icon;
+  if (XGetWindowProperty(display, window, icon_atom, 0, 1 << 20, False, XA_CARDINAL, &type, &format,
+                         &items, &after, &data) == Success &&
+      data != nullptr && format == 32) {
+    // Xlib hands 32-bit items over as longs.
+    const auto* values = reinterpret_cast<const unsigned long*>(data);
+    for (unsigned long i = 0; i < items; ++i) icon.push_back(static_cast<std::uint32_t>(values[i]));
+  }
+  if (data != nullptr) XFree(data);
+  return icon;
 }
 
 // What a window manager sends when the user clicks the close button.
@@ -396,6 +419,10 @@ TEST(WindowApp, ShowsTheLogoPageAsTheRasteriserDrawsItAndEndsWith255WhenClosed) 
       << attributes.width << "x" << attributes.height << " is not 4:3";
   EXPECT_LE(attributes.width, DisplayWidth(display, DefaultScreen(display)));
   EXPECT_LE(attributes.height, DisplayHeight(display, DefaultScreen(display)));
+  std::vector<std::uint32_t> expected_icon = {kWindowIconSize, kWindowIconSize};
+  const std::vector<std::uint32_t> icon = DrawIcon(kWindowIconSize);
+  expected_icon.insert(expected_icon.end(), icon.begin(), icon.end());
+  EXPECT_TRUE(WindowIcon(display, window) == expected_icon) << "not the icon's pixels";
 
   AskToClose(display, window);
   EXPECT_EQ(app.WaitForExit(kExitTimeout), std::optional<int>(255));

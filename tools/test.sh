@@ -10,7 +10,7 @@ if [ "${1:-}" = --quick ]; then
   ctest_filter=(--label-exclude e2e)
   shift
 fi
-tools/install-deps.sh
+tools/install-deps.sh --test
 build_dir=${1:-build}
 shift || true
 cmake -S . -B "$build_dir" -G Ninja -DANSICOMIC_WERROR=ON "$@" >/dev/null

@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "apps/command_line.h"
+#include "apps/icon.h"
 #include "platform/window/screenshot_platform.h"
 #include "platform/window/window_platform.h"
 #include "show/script.h"
@@ -64,6 +65,7 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "ansicomic-window: %s\n", OneLine(error).c_str());
     return 1;
   }
+  window->SetIcon(DrawIcon(kWindowIconSize), kWindowIconSize);
   if (screenshot.path.empty()) return PlayShow(*window, BlankDisplay());
   ScreenshotPlatform platform(
       *window,

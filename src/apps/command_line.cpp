@@ -12,7 +12,12 @@ constexpr std::string_view kVersion = "--version";
 
 std::string Written(const CommandLineOption& option) {
   std::string text(option.name);
-  if (!option.value_name.empty()) text += "=" + std::string(option.value_name);
+  // Appended piece by piece: g++ 12 at -O3 warns of a false overlap (-Wrestrict) in the memcpy of
+  // "=" + std::string(...) inlined into an append.
+  if (!option.value_name.empty()) {
+    text += '=';
+    text += option.value_name;
+  }
   return text;
 }
 

@@ -193,7 +193,13 @@ void VideoSink::Show(const SampledPicture& picture, long long start_tick, long l
   const int source_stride[] = {kPictureWidth * 4};
   sws_scale(scaler_, source, source_stride, 0, kPictureHeight, frame_->data, frame_->linesize);
   frame_->pts = start_tick;
+  // FFmpeg 5.1 (libavutil 57.28) has only pkt_duration; libavutil 57.30 (FFmpeg 6.0) added
+  // duration, and FFmpeg 7.0 dropped pkt_duration.
+#if LIBAVUTIL_VERSION_INT >= AV_VERSION_INT(57, 30, 100)
+  frame_->duration = end_tick - start_tick;
+#else
   frame_->pkt_duration = end_tick - start_tick;
+#endif
   if (!Check(avcodec_send_frame(encoder_, frame_), "encoding the video")) return;
   Drain(encoder_, stream_, false);
 }

@@ -109,12 +109,12 @@ PtySession::PtySession(const PtyOptions& options) : columns_(options.columns), r
   vterm_set_utf8(vterm_, 1);
   vterm_output_set_callback(vterm_, OnEmulatorOutput, this);
   screen_ = vterm_obtain_screen(vterm_);
-  // clang-format off
-  static const VTermScreenCallbacks kCallbacks = {
-      .damage = nullptr, .moverect = nullptr, .movecursor = nullptr,
-      .settermprop = OnTermProp, .bell = nullptr, .resize = nullptr,
-      .sb_pushline = nullptr, .sb_popline = nullptr};
-  // clang-format on
+  // Assigned rather than listed: libvterm 0.3 has more callbacks than 0.1.
+  static const VTermScreenCallbacks kCallbacks = [] {
+    VTermScreenCallbacks callbacks{};
+    callbacks.settermprop = OnTermProp;
+    return callbacks;
+  }();
   vterm_screen_set_callbacks(screen_, &kCallbacks, this);
   vterm_screen_enable_altscreen(screen_, 1);
   vterm_screen_reset(screen_, 1);

@@ -18,6 +18,7 @@
 #include <cstdint>
 #include <memory>
 #include <optional>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -40,6 +41,10 @@ class WindowPlatform final : public Platform {
   // Opens the window. Returns nullptr and sets `error` when no window can be opened.
   static std::unique_ptr<WindowPlatform> Open(std::string& error);
   ~WindowPlatform() override;
+
+  // Gives the window `pixels` as its icon, `size` x `size` of them, each 0xAARRGGBB (alpha not
+  // premultiplied), for window managers and task bars that show it; ignored if there are too few.
+  void SetIcon(std::span<const std::uint32_t> pixels, int size);
 
   // The picture that the window shows, at 720x400 before it is scaled to the window, each pixel
   // 0x00RRGGBB. Returns false once the window is closed.
