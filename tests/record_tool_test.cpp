@@ -151,6 +151,15 @@ TEST(RecordTool, APathThatCannotBeWrittenGivesOneLineExitCode1AndLeavesNoFile) {
   }
 }
 
+// A path is shown in its message without what could steer the terminal or break the line.
+TEST(RecordTool, APathInAMessageCannotSteerTheTerminal) {
+  const ToolRun run = RunTool({"--out", "/nonexistent/evil\x1b]0;pwned\a\x1b[2J\n\xff.cast"});
+  EXPECT_EQ(run.exit_code, 1);
+  EXPECT_EQ(run.err,
+            "ansicomic-record: cannot write /nonexistent/evil?]0;pwned??[2J??.cast: making a "
+            "temporary file in /nonexistent: No such file or directory\n");
+}
+
 TEST(RecordTool, BadOptionsSayWhatWasWrongThenGiveTheUsageLineAndExitCode2) {
   struct Case {
     std::vector<std::string> arguments;

@@ -21,6 +21,7 @@
 #include "ansi/ansi.h"
 #include "apps/command_line.h"
 #include "console/console.h"
+#include "files/safe_text.h"
 #include "platform/memory/memory_platform.h"
 #include "show/autopilot.h"
 #include "show/content/content_check.h"
@@ -48,8 +49,8 @@ void Print(std::string_view text) {
 }
 
 // One line for a failed input or output step, and the exit code of such a failure.
-int Fail(const char* step, int error) {
-  std::fprintf(stderr, "ansicomic-dump: %s: %s\n", step, std::strerror(error));
+int Fail(const std::string& step, int error) {
+  std::fprintf(stderr, "ansicomic-dump: %s: %s\n", SafeToShow(step).c_str(), std::strerror(error));
   return 1;
 }
 
@@ -123,8 +124,8 @@ int DumpPages(const std::vector<std::string_view>& names) {
       for (const ContentFile& file : ContentFiles())
         if (file.kind != ContentKind::kStoryLines)
           known += (known.empty() ? "" : ", ") + std::string(file.name);
-      std::fprintf(stderr, "ansicomic-dump: no page called '%.*s' (%s)\n",
-                   static_cast<int>(name.size()), name.data(), known.c_str());
+      std::fprintf(stderr, "ansicomic-dump: no page called '%s' (%s)\n", SafeToShow(name).c_str(),
+                   known.c_str());
       return 2;
     }
   }
@@ -163,13 +164,16 @@ int DumpShow() {
 int CheckFolder(const std::string& folder) {
   const std::string step = "reading folder '" + folder + "'";
   struct stat status {};
-  if (::stat(folder.c_str(), &status) != 0) return Fail(step.c_str(), errno);
-  if (!S_ISDIR(status.st_mode)) return Fail(step.c_str(), ENOTDIR);
+  if (::stat(folder.c_str(), &status) != 0) {
+    const int error = errno;
+    return Fail(step, error);
+  }
+  if (!S_ISDIR(status.st_mode)) return Fail(step, ENOTDIR);
   const std::vector<ContentProblem> problems = CheckContent(ReadContentFolder(folder));
-  for (const ContentProblem& problem : problems)
-    std::printf("%s\n", FormatProblem(problem).c_str());
+  for (const ContentProblem& problem : problems) Print(SafeToShow(FormatProblem(problem)) + "\n");
   if (!problems.empty()) return 1;
-  std::printf("%zu files in %s keep every rule\n", ContentFiles().size(), folder.c_str());
+  Print(std::to_string(ContentFiles().size()) + " files in " + SafeToShow(folder) +
+        " keep every rule\n");
   return 0;
 }
 

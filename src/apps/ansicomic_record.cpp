@@ -22,6 +22,7 @@
 
 #include "apps/command_line.h"
 #include "files/output_files.h"
+#include "files/safe_text.h"
 #include "record/cast_sink.h"
 #include "record/gif_sink.h"
 #include "record/pictures.h"
@@ -50,7 +51,7 @@ struct Arguments {
 };
 
 int Fail(const std::string& message) {
-  std::fprintf(stderr, "ansicomic-record: %s\n", message.c_str());
+  std::fprintf(stderr, "ansicomic-record: %s\n", SafeToShow(message).c_str());
   return 1;
 }
 

@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "apps/command_line.h"
+#include "files/safe_text.h"
 #include "platform/window/screenshot_platform.h"
 #include "platform/window/window_platform.h"
 #include "show/script.h"
@@ -31,12 +32,6 @@ const char* ReadMilliseconds(const char* name, ansicomic::PlatformTime& time) {
   if (!ms) return name;
   time = std::chrono::milliseconds(*ms);
   return nullptr;
-}
-
-std::string OneLine(std::string text) {
-  for (char& ch : text)
-    if (ch == '\n' || ch == '\r') ch = ' ';
-  return text;
 }
 
 }  // namespace
@@ -61,7 +56,7 @@ int main(int argc, char** argv) {
   std::string error;
   const std::unique_ptr<WindowPlatform> window = WindowPlatform::Open(error);
   if (!window) {
-    std::fprintf(stderr, "ansicomic-window: %s\n", OneLine(error).c_str());
+    std::fprintf(stderr, "ansicomic-window: %s\n", SafeToShow(error).c_str());
     return 1;
   }
   if (screenshot.path.empty()) return PlayShow(*window, BlankDisplay());

@@ -4,6 +4,8 @@
 #include <charconv>
 #include <cstdio>
 
+#include "files/safe_text.h"
+
 namespace ansicomic {
 namespace {
 
@@ -48,9 +50,7 @@ std::optional<long long> ParseNumber(std::string_view text, long long lowest, lo
 
 CommandLineVerdict UsageMistake(const ProgramInfo& program, std::string_view reason,
                                 std::string_view usage_line) {
-  std::string line = std::string(program.name) + ": " + std::string(reason);
-  for (char& ch : line)
-    if (static_cast<unsigned char>(ch) < 0x20 || ch == '\x7f') ch = '?';
+  const std::string line = SafeToShow(std::string(program.name) + ": " + std::string(reason));
   return Exit(2, "", line + "\n" + std::string(usage_line) + "\n");
 }
 

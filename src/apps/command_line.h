@@ -63,8 +63,8 @@ CommandLineVerdict ReadCommandLine(const ProgramInfo& program,
                                    const char* const* argv);
 
 // The verdict on a mistaken command line: "NAME: REASON" and then `usage_line` on standard error,
-// exit code 2. Control characters in the reason, which may come from what was typed, show as '?',
-// so that it stays one line and cannot steer the terminal.
+// exit code 2. The reason may hold what was typed: it is shown through SafeToShow, so that it
+// stays one line and cannot steer the terminal.
 CommandLineVerdict UsageMistake(const ProgramInfo& program, std::string_view reason,
                                 std::string_view usage_line);
 

@@ -12,6 +12,7 @@
 #include <cstring>
 #include <utility>
 
+#include "files/safe_text.h"
 #include "files/write_all.h"
 
 namespace ansicomic {
@@ -140,7 +141,7 @@ OutputSet::~OutputSet() {
 }
 
 void OutputSet::KeepFailure(std::string message) {
-  if (error_.empty()) error_ = std::move(message);
+  if (error_.empty()) error_ = SafeToShow(message);
 }
 
 bool OutputSet::MakeFolders(const std::string& folder) {

@@ -8,7 +8,8 @@
 // (/dev/null, a FIFO, a terminal) cannot be replaced by renaming: it is written in place.
 //
 // Every failure is kept as one line that names the path, the step that failed and the system's
-// reason for that step, e.g. "cannot write out/show.cast: writing: No space left on device".
+// reason for that step, e.g. "cannot write out/show.cast: writing: No space left on device",
+// with the path shown through SafeToShow.
 #pragma once
 
 #include <sys/types.h>

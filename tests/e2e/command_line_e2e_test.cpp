@@ -74,6 +74,17 @@ TEST_P(ProgramCommandLine, AnUnknownOptionIsNamedAboveTheUsageLineWithExitCode2)
   EXPECT_EQ(usage.find('\n'), usage.size() - 1) << "two lines: " << run.err;
 }
 
+// What was typed comes back without anything that a terminal would take for a command: C1
+// controls written in UTF-8 (here CSI), C0 controls and bytes that are no UTF-8.
+TEST_P(ProgramCommandLine, AMistakeShowsWhatWasTypedWithoutControlCharacters) {
+  const ToolRun run = RunWith(GetParam().path,
+                              "--x\xc2\x9b"
+                              "2J\x1b]0;t\a\xff\xe2\x94");
+  EXPECT_EQ(run.exit_code, 2);
+  const std::string reason = std::string(GetParam().name) + ": unknown option --x?2J?]0;t???\n";
+  EXPECT_EQ(run.err.substr(0, reason.size()), reason) << run.err;
+}
+
 INSTANTIATE_TEST_SUITE_P(Programs, ProgramCommandLine, ::testing::ValuesIn(Programs()),
                          [](const auto& test) {
                            std::string name = test.param.name;
