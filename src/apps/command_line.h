@@ -54,6 +54,7 @@ struct CommandLineVerdict {
   int exit_code = 0;
   std::string out;
   std::string err;
+  std::string program;  // the program's name, for a failure to write `out`
 };
 
 // Reads arguments 1 to argc-1 against `options`. The first of --help, --version or a mistake
@@ -78,7 +79,9 @@ std::optional<CommandLineVerdict> ReadHelpOrVersion(const ProgramInfo& program,
                                                     std::string_view usage, int argc,
                                                     const char* const* argv);
 
-// Writes the verdict's texts; returns the exit code, or nothing when the program is to run.
+// Writes the verdict's texts; returns the exit code, or nothing when the program is to run. When
+// `out` cannot be written (--help into a full disk), that is said on standard error in one line,
+// "NAME: writing standard output: REASON", and the exit code is 1.
 std::optional<int> Answer(const CommandLineVerdict& verdict);
 
 }  // namespace ansicomic
