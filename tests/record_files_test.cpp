@@ -2,6 +2,7 @@
 // as they were; the write-until-done loop delivers every byte.
 #include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <filesystem>
@@ -45,6 +46,31 @@ TEST(OutputSet, CommitPutsEveryFileInPlaceAndLeavesNoTemporaryFile) {
   EXPECT_EQ(ReadFile(folder / "new.gif"), "gif");
   EXPECT_EQ(ReadFile(folder / "new.gif.part"), "someone else's");
   EXPECT_EQ(ReadFile(folder / "a/b/01.png"), "png");
+}
+
+// A replaced file is a new file renamed over the old one: it keeps the old one's permissions,
+// while another hard link to the old one keeps the old bytes.
+TEST(OutputSet, AReplacedFileKeepsItsPermissions) {
+  TempFolder folder;
+  const mode_t mask = ::umask(022);
+  for (const mode_t mode : {mode_t{0600}, mode_t{0640}, mode_t{0755}}) {
+    SCOPED_TRACE(mode);
+    Make(folder / "show.cast", "old bytes");
+    ASSERT_EQ(::chmod((folder / "show.cast").c_str(), mode), 0);
+    std::filesystem::remove(folder / "hard link");
+    std::filesystem::create_hard_link(folder / "show.cast", folder / "hard link");
+    EXPECT_EQ(WriteFileWhole(folder / "show.cast", "new bytes"), "");
+    struct stat status {};
+    ASSERT_EQ(::stat((folder / "show.cast").c_str(), &status), 0);
+    EXPECT_EQ(status.st_mode & 07777, mode);
+    EXPECT_EQ(ReadFile(folder / "show.cast"), "new bytes");
+    EXPECT_EQ(ReadFile(folder / "hard link"), "old bytes");
+  }
+  EXPECT_EQ(WriteFileWhole(folder / "new.cast", "bytes"), "");
+  struct stat status {};
+  ASSERT_EQ(::stat((folder / "new.cast").c_str(), &status), 0);
+  EXPECT_EQ(status.st_mode & 07777, 0644u) << "a new file: 0666 less the umask";
+  ::umask(mask);
 }
 
 TEST(OutputSet, AFailureAnywhereLeavesOnlyWhatWasThereBefore) {

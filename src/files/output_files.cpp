@@ -49,7 +49,7 @@ std::string FollowLinks(std::string path) {
   return path;
 }
 
-// mkstemp makes the file private (0600); the finished file gets the usual 0666 less the umask.
+// mkstemp makes the file private (0600); a new file gets the usual 0666 less the umask.
 mode_t UsualFileMode() {
   const mode_t mask = ::umask(0);
   ::umask(mask);
@@ -231,7 +231,9 @@ OutputFile* OutputSet::Open(const std::string& path, bool seekable) {
         return nullptr;
       }
     }
-    if (::fchmod(added.fd_, UsualFileMode()) != 0) {
+    // A file replaced keeps its permissions: a private recording stays private.
+    const mode_t mode = exists ? status.st_mode & 0777 : UsualFileMode();
+    if (::fchmod(added.fd_, mode) != 0) {
       added.Fail("setting the temporary file's mode", errno);
       return nullptr;
     }

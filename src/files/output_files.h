@@ -4,8 +4,10 @@
 // failure anywhere, or no Commit() at all, removes every temporary file and every folder that
 // this run made, and leaves the files that were already there as they were, byte for byte.
 //
-// A link is followed, so that the link stays and its target gets the bytes. A device or a pipe
-// (/dev/null, a FIFO, a terminal) cannot be replaced by renaming: it is written in place.
+// A link is followed, so that the link stays and its target gets the bytes. A file that is
+// replaced keeps its permissions; being a new file renamed into place, its other hard links (if
+// any) keep the old bytes. A device or a pipe (/dev/null, a FIFO, a terminal) cannot be replaced
+// by renaming: it is written in place.
 //
 // Every failure is kept as one line that names the path, the step that failed and the system's
 // reason for that step, e.g. "cannot write out/show.cast: writing: No space left on device",
