@@ -68,6 +68,45 @@ TEST(RecordTool, WritesThroughALinkAndIntoAPipeInPlace) {
   EXPECT_TRUE(ReadFile(folder / "received") == cast);
 }
 
+// A pipe named by a descriptor's path (the link in /proc/self/fd says "pipe:[N]", which is no
+// path) is written in place, as "-" is; the video, which must seek, says that it cannot.
+TEST(RecordTool, WritesIntoAPipeNamedByADescriptor) {
+  TempFolder folder;
+  const std::string tool = Quoted(ANSICOMIC_RECORD_TOOL);
+  const std::string received = Quoted(folder / "received");
+  const std::string err = " 2>" + Quoted(folder / "err");
+  ASSERT_EQ(RunTool({"--gif", folder / "show.gif"}).exit_code, 0);
+  struct Case {
+    const char* what;
+    std::string command;  // for bash, with pipefail
+    std::string bytes;    // what the pipe's reader gets
+  };
+  const Case cases[] = {
+      {"standard output", tool + " --out /dev/stdout" + err + " | cat >" + received, CastFor(1500)},
+      {"its descriptor in /proc", tool + " --out /proc/self/fd/1" + err + " | cat >" + received,
+       CastFor(1500)},
+      {"descriptor 3, as process substitution hands it over",
+       tool + " --key-delay 0 --out /dev/fd/3 3> >(cat >" + received + ")" + err + "; wait $!",
+       CastFor(0)},
+      {"a GIF into standard output", tool + " --gif /dev/stdout" + err + " | cat >" + received,
+       ReadFile(folder / "show.gif")},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    std::filesystem::remove(folder / "received");
+    EXPECT_EQ(std::system(("bash -o pipefail -c " + Quoted(c.command)).c_str()), 0)
+        << ReadFile(folder / "err");
+    EXPECT_EQ(ReadFile(folder / "err"), "");
+    EXPECT_TRUE(ReadFile(folder / "received") == c.bytes);
+  }
+  const std::string video = tool + " --video /dev/stdout" + err + " | cat >" + received;
+  EXPECT_NE(std::system(("bash -o pipefail -c " + Quoted(video)).c_str()), 0);
+  EXPECT_EQ(ReadFile(folder / "err"),
+            "ansicomic-record: cannot write /dev/stdout: opening it: this output must seek, "
+            "which a pipe cannot\n");
+  EXPECT_EQ(ReadFile(folder / "received"), "");
+}
+
 TEST(RecordTool, WritesAPictureOfEachSnapshotIntoAFolderItMakes) {
   TempFolder folder;
   const ToolRun run = RunTool({"--png", folder / "made/frames", "--out=" + folder / "show.cast"});
@@ -328,7 +367,7 @@ TEST(RecordTool, AFailedRunLeavesNothingNewAndKeepsEveryFileThatWasThere) {
                "this run goes to the same file"},
           {"a video into a pipe, which cannot seek",
            {"--video", d + "/pipe", "--out", d + "/keep.cast"},
-           "cannot write " + d + "/pipe: opening it: it is a pipe or a device, which cannot seek"},
+           "cannot write " + d + "/pipe: opening it: this output must seek, which a pipe cannot"},
       });
 }
 

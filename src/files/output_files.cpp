@@ -73,6 +73,13 @@ const char* KernelFileSystem(const std::string& folder) {
   }
 }
 
+// What a file that is neither a plain file nor a folder is, for a message.
+const char* NotSeekableKind(mode_t mode) {
+  if (S_ISFIFO(mode)) return "a pipe";
+  if (S_ISSOCK(mode)) return "a socket";
+  return "a device";
+}
+
 std::string CannotMakeFileReason(const std::string& folder, int error) {
   if (const char* kind = KernelFileSystem(folder))
     return folder + " is the kernel's " + kind + " file system, which takes no new files";
@@ -186,26 +193,30 @@ OutputFile* OutputSet::OpenSeekable(const std::string& path) { return Open(path,
 OutputFile* OutputSet::Open(const std::string& path, bool seekable) {
   if (Failed()) return nullptr;
   auto file = std::unique_ptr<OutputFile>(new OutputFile(*this, path));
-  file->target_ = FollowLinks(path);
+  // What the path is, as the kernel finds it: it follows /proc's links to descriptors too
+  // (/dev/stdout, /dev/fd/3), whose text ("pipe:[1234]") names no file.
   struct stat status {};
-  const bool exists = ::stat(file->target_.c_str(), &status) == 0;
+  const bool exists = ::stat(path.c_str(), &status) == 0;
   if (exists && S_ISDIR(status.st_mode)) {
     file->Fail("it is a folder", EISDIR);
     return nullptr;
   }
   if (exists && !S_ISREG(status.st_mode) && seekable) {
-    file->Fail("opening it", "it is a pipe or a device, which cannot seek");
+    file->Fail("opening it", std::string("this output must seek, which ") +
+                                 NotSeekableKind(status.st_mode) + " cannot");
     return nullptr;
   }
   if (exists && !S_ISREG(status.st_mode)) {
     file->in_place_ = true;
-    file->writing_path_ = file->target_;
-    file->fd_ = ::open(file->target_.c_str(), O_WRONLY | O_CLOEXEC);
+    file->target_ = path;
+    file->writing_path_ = path;
+    file->fd_ = ::open(path.c_str(), O_WRONLY | O_CLOEXEC | O_NOCTTY);
     if (file->fd_ < 0) {
       file->Fail("opening it", errno);
       return nullptr;
     }
   } else {
+    file->target_ = FollowLinks(path);
     const std::string folder = FolderOf(file->target_);
     file->fd_ = OpenTemporaryIn(folder, NameOf(file->target_), file->writing_path_);
     if (file->fd_ < 0) {
