@@ -2,9 +2,12 @@
 // as they were; the write-until-done loop delivers every byte.
 #include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/file.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -71,6 +74,61 @@ TEST(OutputSet, AReplacedFileKeepsItsPermissions) {
   ASSERT_EQ(::stat((folder / "new.cast").c_str(), &status), 0);
   EXPECT_EQ(status.st_mode & 07777, 0644u) << "a new file: 0666 less the umask";
   ::umask(mask);
+}
+
+// A process id that no process has: a child's, once it has ended and been waited for.
+pid_t GoneProcess() {
+  const pid_t child = ::fork();
+  if (child == 0) ::_exit(0);
+  ::waitpid(child, nullptr, 0);
+  return child;
+}
+
+// Starting a file in a folder removes the temporary files of its naming that were left there by
+// a process that is gone (SIGKILL, a crash), and nothing else: not a file whose process lives,
+// or whose lock someone holds (a writer this process cannot see), nor anything that only looks
+// alike or is not a plain file of ours.
+TEST(OutputSet, StartingAFileRemovesStaleTemporariesOfItsNamingAndNothingElse) {
+  TempFolder folder;
+  const std::string gone = std::to_string(GoneProcess());
+  const std::string living = std::to_string(::getppid());
+  const std::vector<std::string> stale = {".show.cast.ansicomic-" + gone + "-AbC123",
+                                          ".01-logo-page.png.ansicomic-" + gone + "-x0Y9z8"};
+  const std::vector<std::string> kept = {
+      ".show.cast.ansicomic-" + living + "-QwE456",  // its writer lives
+      ".locked.gif.ansicomic-" + gone + "-LcK001",   // locked by a writer of another namespace
+      ".fifo.ansicomic-" + gone + "-FiF001",         // a pipe, not a file
+      ".link.ansicomic-" + gone + "-LnK001",         // a link: not followed, not removed
+      ".show.cast.ansicomic-backup",                 // only alike
+      ".show.cast.ansicomic-" + gone + "-short",
+      "show.cast.ansicomic-" + gone + "-AbC123",  // not hidden: no temporary of ours
+      "target",
+  };
+  for (const std::string& name : stale) Make(folder / name, "debris");
+  for (const std::string& name : kept)
+    if (name.find("fifo") == std::string::npos && name.find("link") == std::string::npos)
+      Make(folder / name, "keep");
+  ASSERT_EQ(::mkfifo((folder / kept[2]).c_str(), 0600), 0);
+  std::filesystem::create_symlink("target", folder / kept[3]);
+  const int locked = ::open((folder / kept[1]).c_str(), O_RDONLY);
+  ASSERT_EQ(::flock(locked, LOCK_EX), 0);
+  std::vector<std::string> expected = kept;
+  if (::geteuid() == 0) {  // another user's, which only root can make
+    const std::string theirs = ".theirs.ansicomic-" + gone + "-ThR001";
+    Make(folder / theirs, "keep");
+    ASSERT_EQ(::chown((folder / theirs).c_str(), 65534, 65534), 0);
+    expected.push_back(theirs);
+  }
+  {
+    OutputSet set;
+    ASSERT_NE(set.Open(folder / "new.cast"), nullptr);
+    std::sort(expected.begin(), expected.end());
+    std::vector<std::string> entries = folder.Entries();
+    std::erase_if(entries, [](const std::string& name) { return name.starts_with(".new.cast."); });
+    EXPECT_EQ(entries, expected);
+  }
+  ::close(locked);
+  EXPECT_EQ(ReadFile(folder / "target"), "keep");
 }
 
 TEST(OutputSet, AFailureAnywhereLeavesOnlyWhatWasThereBefore) {

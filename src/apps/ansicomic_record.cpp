@@ -10,7 +10,8 @@
 // With no option but --key-delay and --scene, or with --out -, the asciicast goes to standard
 // output. --png makes DIR (and the folders above it) if missing. --scene N keeps only scene N
 // (from 1), timed from its start, in every output. All the files of a run appear whole or not
-// at all; a failure gives one line on standard error and exit code 1.
+// at all; a failure gives one line on standard error and exit code 1, and SIGINT, SIGTERM or
+// SIGHUP remove what the run made before they end it.
 #include <unistd.h>
 
 #include <cstdio>
@@ -23,6 +24,7 @@
 #include "apps/command_line.h"
 #include "files/output_files.h"
 #include "files/safe_text.h"
+#include "files/unfinished_outputs.h"
 #include "record/cast_sink.h"
 #include "record/gif_sink.h"
 #include "record/pictures.h"
@@ -145,6 +147,8 @@ int main(int argc, char** argv) {
   options.key_delay = std::chrono::milliseconds(arguments.key_delay_ms.value_or(1500));
 
   const bool progress_shown = ::isatty(STDERR_FILENO) == 1;
+  // Before the video's encoder starts threads, which must leave the signals to this.
+  RemoveUnfinishedOutputsOnSignals(progress_shown ? "\r\x1b[K" : "");
   const ShowRun dry = progress_shown || arguments.video ? DryRun(options) : ShowRun{};
 
   OutputSet outputs;

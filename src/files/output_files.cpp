@@ -5,6 +5,7 @@
 #include <sys/vfs.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <array>
 #include <cerrno>
 #include <cstdio>
@@ -13,6 +14,8 @@
 #include <utility>
 
 #include "files/safe_text.h"
+#include "files/temporary_files.h"
+#include "files/unfinished_outputs.h"
 #include "files/write_all.h"
 
 namespace ansicomic {
@@ -86,13 +89,6 @@ std::string CannotMakeFileReason(const std::string& folder, int error) {
   return SystemReason(error);
 }
 
-int OpenTemporaryIn(const std::string& folder, const std::string& name, std::string& path) {
-  std::string pattern = (folder == "/" ? "/" : folder + "/") + "." + name + ".XXXXXX";
-  const int fd = ::mkostemp(pattern.data(), O_CLOEXEC);
-  if (fd >= 0) path = std::move(pattern);
-  return fd;
-}
-
 int CloseKeepingError(int& fd) {
   if (fd < 0) return 0;
   const int result = ::close(fd);
@@ -134,6 +130,7 @@ int OutputFile::OpenScratch() {
   if (fd < 0) {
     // Not every file system has O_TMPFILE: a named file, unlinked at once, does the same.
     std::string path;
+    const auto held = unfinished_outputs::Hold();  // no signal between the two
     fd = OpenTemporaryIn(folder, "scratch", path);
     if (fd >= 0) ::unlink(path.c_str());
   }
@@ -176,11 +173,14 @@ bool OutputSet::MakeFolders(const std::string& folder) {
   // standard library of GCC 12.
   // NOLINTNEXTLINE(modernize-loop-convert)
   for (auto path = missing.rbegin(); path != missing.rend(); ++path) {
+    const auto held = unfinished_outputs::Hold();
     if (::mkdir(path->c_str(), 0777) != 0) {
+      const int error = errno;
       KeepFailure("cannot write " + folder + ": making the folder " + *path + ": " +
-                  CannotMakeFileReason(FolderOf(*path), errno));
+                  CannotMakeFileReason(FolderOf(*path), error));
       return false;
     }
+    unfinished_outputs::AddFolder(*path);
     made_folders_.push_back(*path);
   }
   return true;
@@ -218,12 +218,19 @@ OutputFile* OutputSet::Open(const std::string& path, bool seekable) {
   } else {
     file->target_ = FollowLinks(path);
     const std::string folder = FolderOf(file->target_);
+    if (std::find(swept_folders_.begin(), swept_folders_.end(), folder) == swept_folders_.end()) {
+      RemoveStaleTemporaries(folder);
+      swept_folders_.push_back(folder);
+    }
+    auto held = unfinished_outputs::Hold();
     file->fd_ = OpenTemporaryIn(folder, NameOf(file->target_), file->writing_path_);
     if (file->fd_ < 0) {
       const int error = errno;
       file->Fail("making a temporary file in " + folder, CannotMakeFileReason(folder, error));
       return nullptr;
     }
+    unfinished_outputs::AddFile(file->writing_path_);
+    held.unlock();
     files_.push_back(std::move(file));  // from here on, Abandon() removes the temporary file
     OutputFile& added = *files_.back();
     struct stat folder_status {};
@@ -285,6 +292,7 @@ bool OutputSet::Commit() {
     bool swapped;
   };
   std::vector<Done> done;
+  const auto held = unfinished_outputs::Hold();  // a signal sees all of them renamed, or none
   for (auto& file : files_) {
     if (file->in_place_) continue;
     const char* from = file->writing_path_.c_str();
@@ -315,20 +323,29 @@ bool OutputSet::Commit() {
     }
     done.push_back({file.get(), swapped});
   }
-  for (const Done& d : done)
+  for (const Done& d : done) {
     if (d.swapped) ::unlink(d.file->writing_path_.c_str());  // the old bytes
+    unfinished_outputs::Forget(d.file->writing_path_);
+  }
+  for (const std::string& made : made_folders_) unfinished_outputs::Forget(made);
   finished_ = true;
   return true;
 }
 
 void OutputSet::Abandon() {
+  const auto held = unfinished_outputs::Hold();
   for (auto& file : files_) {
     CloseKeepingError(file->fd_);
-    if (!file->in_place_ && !file->writing_path_.empty()) ::unlink(file->writing_path_.c_str());
+    if (!file->in_place_ && !file->writing_path_.empty()) {
+      ::unlink(file->writing_path_.c_str());
+      unfinished_outputs::Forget(file->writing_path_);
+    }
   }
   // NOLINTNEXTLINE(modernize-loop-convert)
-  for (auto made = made_folders_.rbegin(); made != made_folders_.rend(); ++made)
+  for (auto made = made_folders_.rbegin(); made != made_folders_.rend(); ++made) {
     ::rmdir(made->c_str());
+    unfinished_outputs::Forget(*made);
+  }
   made_folders_.clear();
   finished_ = true;
 }
