@@ -19,7 +19,7 @@
 #include <vector>
 
 #include "ansi/ansi.h"
-#include "apps/command_line.h"
+#include "apps/dump_arguments.h"
 #include "console/console.h"
 #include "files/safe_text.h"
 #include "platform/memory/memory_platform.h"
@@ -34,10 +34,6 @@
 namespace {
 
 using namespace ansicomic;
-
-constexpr const char* kUsage =
-    "usage: ansicomic-dump [--at=X,Y] < bytes | --page NAME [--page NAME ...] | --show | "
-    "--check DIR";
 
 // Standard output through stdio, with its first failure kept: the reason (errno) belongs to the
 // write that failed, not to whatever ran after it.
@@ -66,18 +62,6 @@ int FinishOutput(int code) {
 
 long long Milliseconds(PlatformTime time) {
   return std::chrono::duration_cast<std::chrono::milliseconds>(time).count();
-}
-
-// "X,Y": a screen position, column first.
-bool ParsePosition(std::string_view text, int& x, int& y) {
-  const std::size_t comma = text.find(',');
-  if (comma == std::string_view::npos) return false;
-  const std::optional<long long> column = ParseNumber(text.substr(0, comma), 1, kScreenColumns);
-  const std::optional<long long> row = ParseNumber(text.substr(comma + 1), 1, kScreenRows);
-  if (!column || !row) return false;
-  x = static_cast<int>(*column);
-  y = static_cast<int>(*row);
-  return true;
 }
 
 // Hands every byte of `fd` to `take`, a block at a time. Returns 0, or the reason reading
@@ -177,60 +161,11 @@ int CheckFolder(const std::string& folder) {
   return 0;
 }
 
-// What the command line asks for: one mode, and its settings.
-struct Arguments {
-  int x = 1, y = 1;
-  bool at_given = false;
-  std::vector<std::string_view> pages;
-  bool show = false;
-  const char* check_folder = nullptr;
-};
-
-// Reads the options into `arguments`; returns "", or what was wrong with them.
-std::string ParseArguments(int argc, char** argv, Arguments& arguments) {
-  for (int i = 1; i < argc; ++i) {
-    const std::string_view arg = argv[i];
-    if (arg.starts_with("--at=")) {
-      if (!ParsePosition(arg.substr(5), arguments.x, arguments.y))
-        return "--at " +
-               TakesOnly("a column from 1 to " + std::to_string(kScreenColumns) +
-                             " and a row from 1 to " + std::to_string(kScreenRows) + " as X,Y",
-                         arg.substr(5));
-      arguments.at_given = true;
-    } else if (arg == "--at") {
-      return "--at takes its position after '=', as --at=X,Y";
-    } else if (arg == "--page") {
-      if (i + 1 == argc) return "--page needs a value";
-      arguments.pages.emplace_back(argv[++i]);
-    } else if (arg.starts_with("--page=")) {
-      arguments.pages.push_back(arg.substr(7));
-    } else if (arg == "--show") {
-      arguments.show = true;
-    } else if (arg.starts_with("--show=")) {
-      return "--show takes no value";
-    } else if (arg == "--check") {
-      if (i + 1 == argc) return "--check needs a value";
-      arguments.check_folder = argv[++i];
-    } else if (arg.starts_with("--check=")) {
-      return "--check takes its folder as the next word, as --check DIR";
-    } else {
-      return NotAnOption(arg);
-    }
-  }
-  const int modes = (arguments.show ? 1 : 0) + (arguments.pages.empty() ? 0 : 1) +
-                    (arguments.at_given ? 1 : 0) + (arguments.check_folder ? 1 : 0);
-  if (modes > 1) return "only one of --at, --page, --show and --check may be given";
-  return "";
-}
-
 }  // namespace
 
 int main(int argc, char** argv) {
-  const ProgramInfo program{"ansicomic-dump", ""};
-  if (const auto verdict = ReadHelpOrVersion(program, kUsage, argc, argv)) return *Answer(*verdict);
-  Arguments arguments;
-  const std::string wrong = ParseArguments(argc, argv, arguments);
-  if (!wrong.empty()) return *Answer(UsageMistake(program, wrong, kUsage));
+  DumpArguments arguments;
+  if (const auto exit_code = Answer(ReadDumpCommandLine(argc, argv, arguments))) return *exit_code;
   if (arguments.check_folder) return FinishOutput(CheckFolder(arguments.check_folder));
   if (arguments.show) return FinishOutput(DumpShow());
   if (!arguments.pages.empty()) return FinishOutput(DumpPages(arguments.pages));

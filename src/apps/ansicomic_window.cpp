@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "apps/command_line.h"
+#include "apps/window_arguments.h"
 #include "files/safe_text.h"
 #include "platform/window/screenshot_platform.h"
 #include "platform/window/window_platform.h"
@@ -38,11 +39,7 @@ const char* ReadMilliseconds(const char* name, ansicomic::PlatformTime& time) {
 
 int main(int argc, char** argv) {
   using namespace ansicomic;
-  const ProgramInfo program{"ansicomic-window",
-                            "Plays the comic story in a window of its own, drawn with a PC font."};
-  const std::vector<CommandLineOption> command_line_options;
-  if (const auto exit_code = Answer(ReadCommandLine(program, command_line_options, argc, argv)))
-    return *exit_code;
+  if (const auto exit_code = Answer(ReadWindowCommandLine(argc, argv))) return *exit_code;
   ScreenshotOptions screenshot;
   if (const char* path = std::getenv("ANSICOMIC_WINDOW_SCREENSHOT")) screenshot.path = path;
   for (const char* bad :
