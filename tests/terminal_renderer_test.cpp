@@ -521,6 +521,22 @@ TEST_F(RendererTest, NothingIsSentWhenNothingVisibleChanged) {
   }
 }
 
+// Where the locale is not UTF-8, glyphs that share an ASCII stand-in look alike: a cell that
+// changes from one to another shows nothing new, and sends nothing.
+TEST_F(RendererTest, NothingIsSentWhenACellKeepsItsAsciiStandIn) {
+  options_.character_set = CharacterSet::kAscii;
+  StartTerminal(25, 80);
+  Frame frame = BlankDisplay();
+  frame.cursor_shape = kHiddenCursorShape;
+  frame.At(5, 5) = Cell{0xCA, 0x07};  // a double-line tee, drawn as the DEC graphics 'v'
+  frame.At(6, 5) = Cell{0x82, 0x07};  // e with an acute accent, drawn as 'e'
+  Render(frame);
+  frame.At(5, 5).ch = 0xD0;  // a mixed-line tee: 'v' too
+  frame.At(6, 5).ch = 'e';
+  EXPECT_EQ(Render(frame), "");
+  EXPECT_EQ(Differences(frame), "");
+}
+
 // The exact bytes of small updates: one cell is a position and a glyph, neighbours need no move
 // between them, and a colour sequence only says what changed.
 TEST_F(RendererTest, SmallChangesSendOnlyWhatChanged) {
