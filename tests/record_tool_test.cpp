@@ -465,6 +465,20 @@ TEST(RecordTool, TheNextRunRemovesWhatAKilledRunLeftBehind) {
                            [](const std::string& name) { return name.starts_with("."); }));
 }
 
+// A reader of standard output that goes away before the end fails the run as a full disk would:
+// one line, exit code 1, and the other outputs taken back.
+TEST(RecordTool, AReaderThatGoesAwayFailsTheRunAndLeavesNothing) {
+  TempFolder folder;
+  TempFolder streams;
+  const std::string command = Quoted(ANSICOMIC_RECORD_TOOL) + " --out - --gif " +
+                              Quoted(folder / "show.gif") + " 2>" + Quoted(streams / "err") +
+                              " | head -c 10 >/dev/null";
+  EXPECT_NE(std::system(("bash -o pipefail -c " + Quoted(command)).c_str()), 0);
+  EXPECT_EQ(ReadFile(streams / "err"),
+            "ansicomic-record: cannot write standard output: writing: Broken pipe\n");
+  EXPECT_TRUE(folder.Entries().empty()) << folder.Entries().front();
+}
+
 // Without root, a folder without write permission refuses the temporary file (root may write
 // anywhere: there the read-only tmpfs below stands in).
 TEST(RecordTool, AWorldWritableFileInAFolderWithoutWritePermissionIsLeftAsItWas) {

@@ -14,6 +14,7 @@
 // SIGHUP remove what the run made before they end it.
 #include <unistd.h>
 
+#include <csignal>
 #include <cstdio>
 #include <memory>
 #include <optional>
@@ -59,6 +60,9 @@ int main(int argc, char** argv) {
   const bool progress_shown = ::isatty(STDERR_FILENO) == 1;
   // Before the video's encoder starts threads, which must leave the signals to this.
   RemoveUnfinishedOutputsOnSignals(progress_shown ? "\r\x1b[K" : "");
+  // A reader of standard output that goes away is a failed output like any other, which takes
+  // the run's other files back, not a signal that ends the program with them left behind.
+  std::signal(SIGPIPE, SIG_IGN);
   const ShowRun dry = progress_shown || arguments.video ? DryRun(options) : ShowRun{};
 
   OutputSet outputs;
