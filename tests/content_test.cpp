@@ -181,8 +181,8 @@ void EditManifest(const TempFolder& folder, const std::string& from, const std::
 // The line of the manifest that names `name`, as the problems count lines.
 int ManifestLine(const std::string& name) {
   const std::string manifest = ReadFile(ANSICOMIC_CONTENT_DIR "/manifest.txt");
-  const std::size_t at = manifest.find("\n" + name + " ");
-  return static_cast<int>(std::count(manifest.begin(), manifest.begin() + at + 1, '\n')) + 1;
+  const std::string before = manifest.substr(0, manifest.find("\n" + name + " ") + 1);
+  return static_cast<int>(std::count(before.begin(), before.end(), '\n')) + 1;
 }
 
 // The folder's manifest is the list that the build goes by: each of its entries must be there

@@ -45,9 +45,8 @@ inline bool ValidName(std::string_view name) {
   const auto lower = [](char ch) { return ch >= 'a' && ch <= 'z'; };
   const auto digit = [](char ch) { return ch >= '0' && ch <= '9'; };
   if (name.empty() || !lower(name.front()) || name.back() == '-') return false;
-  for (const char ch : name)
-    if (!lower(ch) && !digit(ch) && ch != '-') return false;
-  return true;
+  return std::all_of(name.begin(), name.end(),
+                     [&](char ch) { return lower(ch) || digit(ch) || ch == '-'; });
 }
 
 // A file of the manifest's own folder: no folder in its name, and not the folder itself.
