@@ -80,12 +80,14 @@ void Forget(const std::string& path) {
 void RemoveUnfinishedOutputsOnSignals(std::string farewell) {
   sigset_t signals;
   sigemptyset(&signals);
+  bool any = false;
   for (const int signal : {SIGINT, SIGTERM, SIGHUP}) {
     struct sigaction current {};
     if (::sigaction(signal, nullptr, &current) == 0 && current.sa_handler == SIG_IGN) continue;
     sigaddset(&signals, signal);
+    any = true;
   }
-  if (::pthread_sigmask(SIG_BLOCK, &signals, nullptr) != 0) return;
+  if (!any || ::pthread_sigmask(SIG_BLOCK, &signals, nullptr) != 0) return;
   // A thread that waits takes the signals as ordinary events, so it may lock, allocate and
   // remove files as any code may, which a signal handler could not.
   std::thread([signals, farewell = std::move(farewell)] {
