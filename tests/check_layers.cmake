@@ -17,7 +17,7 @@ set(rules
   "show = ansi/ video/ console/ platform/memory/ ${seam}"
   "pixels = video/ files/ ${seam}"
   "record = show/ ansi/ video/ console/ platform/memory/ platform/terminal/ pixels/ files/ ${seam}"
-  "files = files/"
+  "files = files/ platform/utf8_decoder.h"
   "apps = *")
 separate_arguments(seam)
 

@@ -2,8 +2,10 @@
 // rows and columns that the art uses, its escape sequences, special bytes and colours, and the
 // dialogue and tally layouts), and those rules against copies of the files with one fault each.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <algorithm>
+#include <filesystem>
 #include <fstream>
 #include <functional>
 #include <string>
@@ -121,13 +123,15 @@ TEST(ContentRules, FindEachFaultWhereItIs) {
   }
 }
 
-// The embedded files written out as an artist keeps them.
+// The embedded files written out as an artist keeps them, with the manifest.
 void WriteContent(const TempFolder& folder) {
   for (const ContentFile& file : ContentFiles()) {
     std::ofstream out(folder / std::string(file.file_name), std::ios::binary);
     for (std::size_t n = 0; n < file.lines.size(); ++n)
       out << file.lines[n] << (n + 1 < file.lines.size() ? "\n" : "");
   }
+  std::ofstream(folder / "manifest.txt", std::ios::binary)
+      << ReadFile(ANSICOMIC_CONTENT_DIR "/manifest.txt");
 }
 
 // The files read from a folder, with one missing and one a folder, each with the reason.
@@ -163,10 +167,120 @@ TEST(ContentRules, ReportDosLineEndsOnceForTheFile) {
                 "with LF line ends\n");
 }
 
-// ansicomic-dump with `arguments`, its output streams caught.
+// The folder's manifest with `from` replaced by `to` (which must be there).
+void EditManifest(const TempFolder& folder, const std::string& from, const std::string& to) {
+  std::string manifest = ReadFile(folder / "manifest.txt");
+  const std::size_t at = manifest.find(from);
+  ASSERT_NE(at, std::string::npos) << from;
+  manifest.replace(at, from.size(), to);
+  std::ofstream(folder / "manifest.txt", std::ios::binary) << manifest;
+}
+
+// The line of the manifest that names `name`, as the problems count lines.
+int ManifestLine(const std::string& name) {
+  const std::string manifest = ReadFile(ANSICOMIC_CONTENT_DIR "/manifest.txt");
+  const std::string before = manifest.substr(0, manifest.find("\n" + name + " ") + 1);
+  return static_cast<int>(std::count(before.begin(), before.end(), '\n')) + 1;
+}
+
+// The folder's manifest is the list that the build goes by: each of its entries must be there
+// with the slots it gives, and agree with the show's; a file that looks like content and is not
+// listed would be left out of the build.
+TEST(ContentRules, HoldTheFolderToItsManifest) {
+  struct Case {
+    const char* what;
+    std::function<void(const TempFolder&)> change;
+    std::function<std::string(const TempFolder&)> report;  // all of it
+  };
+  const auto at = [](const TempFolder& folder, const std::string& name) {
+    return folder / "manifest.txt:" + std::to_string(ManifestLine(name)) + ":1: ";
+  };
+  const Case cases[] = {
+      {"the manifest deleted",
+       [](const TempFolder& folder) { std::filesystem::remove(folder / "manifest.txt"); },
+       [](const TempFolder& folder) {
+         return folder / "manifest.txt:1:1: the folder has no manifest\n";
+       }},
+      {"a page's slots changed in the manifest",
+       [](const TempFolder& folder) {
+         EditManifest(folder, "logo-page.ans        title-page     25",
+                      "logo-page.ans        title-page     24");
+       },
+       [&](const TempFolder& folder) {
+         return folder / "logo-page.ans:25:1: 25 line slots (LF-separated), expected 24\n" +
+                at(folder, "logo-page") + "a title-page has 25 slots\n";
+       }},
+      {"the story lines' slots changed in the manifest and the file",
+       [](const TempFolder& folder) {
+         EditManifest(folder, "story-lines    36", "story-lines    37");
+         std::ofstream(folder / "story-lines.txt", std::ios::app) << "\n";
+       },
+       [&](const TempFolder& folder) {
+         return at(folder, "story-lines") + "'story-lines' has 36 line slots in the show, not 37\n";
+       }},
+      {"an entry taken out of the manifest",
+       [](const TempFolder& folder) {
+         EditManifest(folder, "notes-picture     notes-picture.ans    story-picture  15\n", "");
+       },
+       [](const TempFolder& folder) {
+         return folder /
+                "manifest.txt:1:1: 'notes-picture' is not listed; the show has it, as "
+                "notes-picture.ans (story-picture, 15 slots)\n";
+       }},
+      {"a kind changed",
+       [](const TempFolder& folder) {
+         EditManifest(folder, "final-page.ans       final-page     25",
+                      "final-page.ans       title-page     25");
+       },
+       [&](const TempFolder& folder) {
+         return at(folder, "final-page") +
+                "'final-page' is a final-page in the show, not a "
+                "title-page\n";
+       }},
+      {"an entry the show does not know, its file missing",
+       [](const TempFolder& folder) {
+         std::ofstream(folder / "manifest.txt", std::ios::app)
+             << "extra-page        extra-page.ans       title-page     25\n";
+       },
+       [](const TempFolder& folder) {
+         const std::string line = std::to_string(ManifestLine("story-lines") + 1);
+         return folder / "extra-page.ans:1:1: cannot read the file: No such file or directory\n" +
+                folder / "manifest.txt:" + line +
+                ":1: the show has no 'extra-page'; content of its own needs its rules in "
+                "content_check.cpp and its place in the script\n";
+       }},
+      {"a page beside the others that the manifest does not list",
+       [](const TempFolder& folder) {
+         std::ofstream(folder / "spare-page.ans") << "\n";
+         std::ofstream(folder / ".logo-page.ans.swp") << "an editor's";
+         std::ofstream(folder / "notes.md") << "not content";
+       },
+       [](const TempFolder& folder) {
+         return folder / "spare-page.ans:1:1: manifest.txt does not list this file\n";
+       }},
+      {"a line that is no entry",
+       [](const TempFolder& folder) {
+         std::ofstream(folder / "manifest.txt", std::ios::app) << "final-page two\n";
+       },
+       [](const TempFolder& folder) {
+         return folder / "manifest.txt:" + std::to_string(ManifestLine("story-lines") + 1) +
+                ":1: expected: name file kind slots (a number above 0)\n";
+       }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    TempFolder folder;
+    WriteContent(folder);
+    c.change(folder);
+    EXPECT_EQ(Report(CheckContent(ReadContentFolder(folder.Path()))), c.report(folder));
+  }
+}
+
+// ansicomic-dump with `arguments`, its output streams caught, stopped after a minute if it
+// hangs.
 ToolRun RunDump(const std::vector<std::string>& arguments) {
   TempFolder streams;
-  std::string command = Quoted(ANSICOMIC_DUMP_TOOL) + QuotedArguments(arguments);
+  std::string command = "timeout 60 " + Quoted(ANSICOMIC_DUMP_TOOL) + QuotedArguments(arguments);
   return RunCaught(command + CaughtStreams(streams), streams);
 }
 
@@ -184,6 +298,50 @@ TEST(ContentCheckTool, PassesTheFilesAsTheyAreAndNamesWhereOneIsBroken) {
             folder / "title-card-1.ans" + ":26:1: 26 line slots (LF-separated), expected 25\n");
 
   EXPECT_EQ(RunDump({"--check"}).exit_code, 2) << "a folder is needed";
+}
+
+// What stands where a page or the manifest should be is looked at before it is opened: a pipe
+// would hang the check, a device such as /dev/zero never end, and a huge file fill the memory.
+// Each is one line, at once.
+TEST(ContentCheckTool, ReadsOnlyPlainFilesOfAPagesLength) {
+  struct Case {
+    const char* what;
+    std::string name;  // what is replaced
+    std::function<void(const std::string& path)> replace;
+    std::string problem;
+  };
+  const std::string not_plain = "cannot read the file: it is ";
+  const Case cases[] = {
+      {"a link to an endless device", "logo-page.ans",
+       [](const std::string& path) { std::filesystem::create_symlink("/dev/zero", path); },
+       not_plain + "a device, not a plain file"},
+      {"a named pipe that nobody writes", "title-card-2.ans",
+       [](const std::string& path) { ASSERT_EQ(::mkfifo(path.c_str(), 0600), 0); },
+       not_plain + "a named pipe, not a plain file"},
+      {"a page of 100 MB", "final-page.ans",
+       [](const std::string& path) {
+         std::ofstream(path) << "x";
+         std::filesystem::resize_file(path, 100 << 20);
+       },
+       "the file is longer than the 65536 bytes that a content file may have"},
+      {"a manifest that is a named pipe", "manifest.txt",
+       [](const std::string& path) { ASSERT_EQ(::mkfifo(path.c_str(), 0600), 0); },
+       not_plain + "a named pipe, not a plain file"},
+      {"a manifest that is an endless device", "manifest.txt",
+       [](const std::string& path) { std::filesystem::create_symlink("/dev/zero", path); },
+       not_plain + "a device, not a plain file"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    TempFolder folder;
+    WriteContent(folder);
+    std::filesystem::remove(folder / c.name);
+    c.replace(folder / c.name);
+    const ToolRun run = RunDump({"--check", folder.Path()});
+    EXPECT_EQ(run.exit_code, 1);
+    EXPECT_EQ(run.out, folder / c.name + ":1:1: " + c.problem + "\n");
+    EXPECT_EQ(run.err, "");
+  }
 }
 
 }  // namespace

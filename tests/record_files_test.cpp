@@ -2,8 +2,12 @@
 // as they were; the write-until-done loop delivers every byte.
 #include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/file.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -45,6 +49,86 @@ TEST(OutputSet, CommitPutsEveryFileInPlaceAndLeavesNoTemporaryFile) {
   EXPECT_EQ(ReadFile(folder / "new.gif"), "gif");
   EXPECT_EQ(ReadFile(folder / "new.gif.part"), "someone else's");
   EXPECT_EQ(ReadFile(folder / "a/b/01.png"), "png");
+}
+
+// A replaced file is a new file renamed over the old one: it keeps the old one's permissions,
+// while another hard link to the old one keeps the old bytes.
+TEST(OutputSet, AReplacedFileKeepsItsPermissions) {
+  TempFolder folder;
+  const mode_t mask = ::umask(022);
+  for (const mode_t mode : {mode_t{0600}, mode_t{0640}, mode_t{0755}}) {
+    SCOPED_TRACE(mode);
+    Make(folder / "show.cast", "old bytes");
+    ASSERT_EQ(::chmod((folder / "show.cast").c_str(), mode), 0);
+    std::filesystem::remove(folder / "hard link");
+    std::filesystem::create_hard_link(folder / "show.cast", folder / "hard link");
+    EXPECT_EQ(WriteFileWhole(folder / "show.cast", "new bytes"), "");
+    struct stat status {};
+    ASSERT_EQ(::stat((folder / "show.cast").c_str(), &status), 0);
+    EXPECT_EQ(status.st_mode & 07777, mode);
+    EXPECT_EQ(ReadFile(folder / "show.cast"), "new bytes");
+    EXPECT_EQ(ReadFile(folder / "hard link"), "old bytes");
+  }
+  EXPECT_EQ(WriteFileWhole(folder / "new.cast", "bytes"), "");
+  struct stat status {};
+  ASSERT_EQ(::stat((folder / "new.cast").c_str(), &status), 0);
+  EXPECT_EQ(status.st_mode & 07777, 0644u) << "a new file: 0666 less the umask";
+  ::umask(mask);
+}
+
+// A process id that no process has: a child's, once it has ended and been waited for.
+pid_t GoneProcess() {
+  const pid_t child = ::fork();
+  if (child == 0) ::_exit(0);
+  ::waitpid(child, nullptr, 0);
+  return child;
+}
+
+// Starting a file in a folder removes the temporary files of its naming that were left there by
+// a process that is gone (SIGKILL, a crash), and nothing else: not a file whose process lives,
+// or whose lock someone holds (a writer this process cannot see), nor anything that only looks
+// alike or is not a plain file of ours.
+TEST(OutputSet, StartingAFileRemovesStaleTemporariesOfItsNamingAndNothingElse) {
+  TempFolder folder;
+  const std::string gone = std::to_string(GoneProcess());
+  const std::string living = std::to_string(::getppid());
+  const std::vector<std::string> stale = {".show.cast.ansicomic-" + gone + "-AbC123",
+                                          ".01-logo-page.png.ansicomic-" + gone + "-x0Y9z8"};
+  const std::vector<std::string> kept = {
+      ".show.cast.ansicomic-" + living + "-QwE456",  // its writer lives
+      ".locked.gif.ansicomic-" + gone + "-LcK001",   // locked by a writer of another namespace
+      ".fifo.ansicomic-" + gone + "-FiF001",         // a pipe, not a file
+      ".link.ansicomic-" + gone + "-LnK001",         // a link: not followed, not removed
+      ".show.cast.ansicomic-backup",                 // only alike
+      ".show.cast.ansicomic-" + gone + "-short",
+      "show.cast.ansicomic-" + gone + "-AbC123",  // not hidden: no temporary of ours
+      "target",
+  };
+  for (const std::string& name : stale) Make(folder / name, "debris");
+  for (const std::string& name : kept)
+    if (name.find("fifo") == std::string::npos && name.find("link") == std::string::npos)
+      Make(folder / name, "keep");
+  ASSERT_EQ(::mkfifo((folder / kept[2]).c_str(), 0600), 0);
+  std::filesystem::create_symlink("target", folder / kept[3]);
+  const int locked = ::open((folder / kept[1]).c_str(), O_RDONLY);
+  ASSERT_EQ(::flock(locked, LOCK_EX), 0);
+  std::vector<std::string> expected = kept;
+  if (::geteuid() == 0) {  // another user's, which only root can make
+    const std::string theirs = ".theirs.ansicomic-" + gone + "-ThR001";
+    Make(folder / theirs, "keep");
+    ASSERT_EQ(::chown((folder / theirs).c_str(), 65534, 65534), 0);
+    expected.push_back(theirs);
+  }
+  {
+    OutputSet set;
+    ASSERT_NE(set.Open(folder / "new.cast"), nullptr);
+    std::sort(expected.begin(), expected.end());
+    std::vector<std::string> entries = folder.Entries();
+    std::erase_if(entries, [](const std::string& name) { return name.starts_with(".new.cast."); });
+    EXPECT_EQ(entries, expected);
+  }
+  ::close(locked);
+  EXPECT_EQ(ReadFile(folder / "target"), "keep");
 }
 
 TEST(OutputSet, AFailureAnywhereLeavesOnlyWhatWasThereBefore) {

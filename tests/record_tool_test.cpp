@@ -1,10 +1,15 @@
 // ansicomic-record as a program: what it writes where, its errors and its usage line.
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <signal.h>
+#include <spawn.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <map>
@@ -66,6 +71,45 @@ TEST(RecordTool, WritesThroughALinkAndIntoAPipeInPlace) {
   EXPECT_EQ(std::system(command.c_str()), 0);
   EXPECT_EQ(std::filesystem::status(folder / "pipe").type(), std::filesystem::file_type::fifo);
   EXPECT_TRUE(ReadFile(folder / "received") == cast);
+}
+
+// A pipe named by a descriptor's path (the link in /proc/self/fd says "pipe:[N]", which is no
+// path) is written in place, as "-" is; the video, which must seek, says that it cannot.
+TEST(RecordTool, WritesIntoAPipeNamedByADescriptor) {
+  TempFolder folder;
+  const std::string tool = Quoted(ANSICOMIC_RECORD_TOOL);
+  const std::string received = Quoted(folder / "received");
+  const std::string err = " 2>" + Quoted(folder / "err");
+  ASSERT_EQ(RunTool({"--gif", folder / "show.gif"}).exit_code, 0);
+  struct Case {
+    const char* what;
+    std::string command;  // for bash, with pipefail
+    std::string bytes;    // what the pipe's reader gets
+  };
+  const Case cases[] = {
+      {"standard output", tool + " --out /dev/stdout" + err + " | cat >" + received, CastFor(1500)},
+      {"its descriptor in /proc", tool + " --out /proc/self/fd/1" + err + " | cat >" + received,
+       CastFor(1500)},
+      {"descriptor 3, as process substitution hands it over",
+       tool + " --key-delay 0 --out /dev/fd/3 3> >(cat >" + received + ")" + err + "; wait $!",
+       CastFor(0)},
+      {"a GIF into standard output", tool + " --gif /dev/stdout" + err + " | cat >" + received,
+       ReadFile(folder / "show.gif")},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    std::filesystem::remove(folder / "received");
+    EXPECT_EQ(std::system(("bash -o pipefail -c " + Quoted(c.command)).c_str()), 0)
+        << ReadFile(folder / "err");
+    EXPECT_EQ(ReadFile(folder / "err"), "");
+    EXPECT_TRUE(ReadFile(folder / "received") == c.bytes);
+  }
+  const std::string video = tool + " --video /dev/stdout" + err + " | cat >" + received;
+  EXPECT_NE(std::system(("bash -o pipefail -c " + Quoted(video)).c_str()), 0);
+  EXPECT_EQ(ReadFile(folder / "err"),
+            "ansicomic-record: cannot write /dev/stdout: opening it: this output must seek, "
+            "which a pipe cannot\n");
+  EXPECT_EQ(ReadFile(folder / "received"), "");
 }
 
 TEST(RecordTool, WritesAPictureOfEachSnapshotIntoAFolderItMakes) {
@@ -149,6 +193,15 @@ TEST(RecordTool, APathThatCannotBeWrittenGivesOneLineExitCode1AndLeavesNoFile) {
     EXPECT_EQ(folder.Entries(), before);
     EXPECT_TRUE(std::filesystem::is_empty(folder / "folder"));
   }
+}
+
+// A path is shown in its message without what could steer the terminal or break the line.
+TEST(RecordTool, APathInAMessageCannotSteerTheTerminal) {
+  const ToolRun run = RunTool({"--out", "/nonexistent/evil\x1b]0;pwned\a\x1b[2J\n\xff.cast"});
+  EXPECT_EQ(run.exit_code, 1);
+  EXPECT_EQ(run.err,
+            "ansicomic-record: cannot write /nonexistent/evil?]0;pwned??[2J??.cast: making a "
+            "temporary file in /nonexistent: No such file or directory\n");
 }
 
 TEST(RecordTool, BadOptionsSayWhatWasWrongThenGiveTheUsageLineAndExitCode2) {
@@ -323,8 +376,111 @@ TEST(RecordTool, AFailedRunLeavesNothingNewAndKeepsEveryFileThatWasThere) {
                "this run goes to the same file"},
           {"a video into a pipe, which cannot seek",
            {"--video", d + "/pipe", "--out", d + "/keep.cast"},
-           "cannot write " + d + "/pipe: opening it: it is a pipe or a device, which cannot seek"},
+           "cannot write " + d + "/pipe: opening it: this output must seek, which a pipe cannot"},
       });
+}
+
+// Starts the tool with `arguments`, its output streams to /dev/null and the signals at their
+// standard actions (a shell's background job would ignore SIGINT); returns its process id.
+pid_t StartTool(const std::vector<std::string>& arguments) {
+  std::vector<std::string> words = {ANSICOMIC_RECORD_TOOL};
+  words.insert(words.end(), arguments.begin(), arguments.end());
+  std::vector<char*> argv;
+  for (std::string& word : words) argv.push_back(word.data());
+  argv.push_back(nullptr);
+  posix_spawn_file_actions_t streams;
+  posix_spawn_file_actions_init(&streams);
+  posix_spawn_file_actions_addopen(&streams, STDOUT_FILENO, "/dev/null", O_WRONLY, 0);
+  posix_spawn_file_actions_addopen(&streams, STDERR_FILENO, "/dev/null", O_WRONLY, 0);
+  posix_spawnattr_t attributes;
+  posix_spawnattr_init(&attributes);
+  sigset_t standard;
+  sigemptyset(&standard);
+  for (const int signal : {SIGINT, SIGTERM, SIGHUP}) sigaddset(&standard, signal);
+  sigset_t none;
+  sigemptyset(&none);
+  posix_spawnattr_setsigdefault(&attributes, &standard);
+  posix_spawnattr_setsigmask(&attributes, &none);
+  posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSIGDEF | POSIX_SPAWN_SETSIGMASK);
+  pid_t pid = -1;
+  if (::posix_spawn(&pid, argv[0], &streams, &attributes, argv.data(), environ) != 0) pid = -1;
+  posix_spawnattr_destroy(&attributes);
+  posix_spawn_file_actions_destroy(&streams);
+  return pid;
+}
+
+// Whether an entry of `folder` (if there is one) starts with `prefix`, within ten seconds.
+bool AppearsIn(const std::string& folder, const std::string& prefix) {
+  for (int tries = 0; tries < 10000; ++tries) {
+    std::error_code missing;
+    for (const auto& entry : std::filesystem::directory_iterator(folder, missing))
+      if (entry.path().filename().string().starts_with(prefix)) return true;
+    ::usleep(1000);
+  }
+  return false;
+}
+
+// SIGINT, SIGTERM or SIGHUP, at once or with every output under way, removes every file and
+// folder the run made and leaves the files that were there; the tool then dies of the signal,
+// so that its shell knows.
+TEST(RecordTool, ASignalRemovesWhatTheRunMadeAndEndsItByThatSignal) {
+  TempFolder folder;
+  const std::string d = folder.Path();
+  std::ofstream(d + "/keep.cast") << "an older recording";
+  const std::vector<std::string> arguments = {"--out",      d + "/keep.cast",  "--gif",
+                                              d + "/a.gif", "--video",         d + "/a.mp4",
+                                              "--png",      d + "/made/frames"};
+  for (const int signal : {SIGINT, SIGTERM, SIGHUP}) {
+    for (const bool under_way : {false, true}) {
+      SCOPED_TRACE(std::string(strsignal(signal)) + (under_way ? ", under way" : ", at once"));
+      const std::map<std::string, std::string> before = Contents(d);
+      const pid_t pid = StartTool(arguments);
+      ASSERT_GT(pid, 0);
+      if (under_way) {
+        EXPECT_TRUE(AppearsIn(d + "/made/frames", ".01-logo-page.png.")) << "no picture begun";
+      }
+      ASSERT_EQ(::kill(pid, signal), 0);
+      int status = 0;
+      ASSERT_EQ(::waitpid(pid, &status, 0), pid);
+      EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == signal) << status;
+      EXPECT_TRUE(Contents(d) == before) << "files were left behind or changed";
+    }
+  }
+}
+
+// What a run stopped by SIGKILL leaves, the next run into the same places removes.
+TEST(RecordTool, TheNextRunRemovesWhatAKilledRunLeftBehind) {
+  TempFolder folder;
+  const std::string d = folder.Path();
+  const std::vector<std::string> arguments = {"--out",      d + "/a.cast", "--gif",
+                                              d + "/a.gif", "--png",       d + "/frames"};
+  const pid_t pid = StartTool(arguments);
+  ASSERT_GT(pid, 0);
+  ASSERT_TRUE(AppearsIn(d + "/frames", ".01-logo-page.png."));
+  ASSERT_EQ(::kill(pid, SIGKILL), 0);
+  ASSERT_EQ(::waitpid(pid, nullptr, 0), pid);
+  ASSERT_GT(folder.Entries().size(), 1u) << "the killed run left its temporary files";
+
+  EXPECT_EQ(RunTool(arguments).exit_code, 0);
+  EXPECT_EQ(folder.Entries(), (std::vector<std::string>{"a.cast", "a.gif", "frames"}));
+  const std::vector<std::string> pictures = FolderEntries(d + "/frames");
+  EXPECT_EQ(pictures.size(), 12u);
+  EXPECT_TRUE(std::none_of(pictures.begin(), pictures.end(),
+                           [](const std::string& name) { return name.starts_with("."); }));
+}
+
+// A reader of standard output that goes away before the end fails the run as a full disk would:
+// one line, exit code 1, and the other outputs taken back.
+TEST(RecordTool, AReaderThatGoesAwayFailsTheRunAndLeavesNothing) {
+  TempFolder folder;
+  TempFolder streams;
+  const std::string command = Quoted(ANSICOMIC_RECORD_TOOL) + " --out - --gif " +
+                              Quoted(folder / "show.gif") + " 2>" + Quoted(streams / "err") +
+                              " | head -c 10 >/dev/null";
+  EXPECT_NE(std::system(("bash -o pipefail -c " + Quoted(command)).c_str()), 0);
+  EXPECT_EQ(ReadFile(streams / "err"),
+            "ansicomic-record: cannot write standard output: writing: Broken pipe\n");
+  EXPECT_TRUE(folder.Entries().empty()) << folder.Entries().front();
 }
 
 // Without root, a folder without write permission refuses the temporary file (root may write

@@ -21,8 +21,9 @@
 #include <vector>
 
 #include "ansi/ansi.h"
-#include "apps/command_line.h"
+#include "apps/dump_arguments.h"
 #include "console/console.h"
+#include "files/safe_text.h"
 #include "platform/memory/memory_platform.h"
 #include "show/autopilot.h"
 #include "show/content/content_check.h"
@@ -37,10 +38,6 @@ namespace {
 
 using namespace ansicomic;
 
-constexpr const char* kUsage =
-    "usage: ansicomic-dump [--at=X,Y] < bytes | --page NAME [--page NAME ...] | --show | "
-    "--transcript | --check DIR";
-
 // Standard output through stdio, with its first failure kept: the reason (errno) belongs to the
 // write that failed, not to whatever ran after it.
 int output_error = 0;
@@ -51,8 +48,8 @@ void Print(std::string_view text) {
 }
 
 // One line for a failed input or output step, and the exit code of such a failure.
-int Fail(const char* step, int error) {
-  std::fprintf(stderr, "ansicomic-dump: %s: %s\n", step, std::strerror(error));
+int Fail(const std::string& step, int error) {
+  std::fprintf(stderr, "ansicomic-dump: %s: %s\n", SafeToShow(step).c_str(), std::strerror(error));
   return 1;
 }
 
@@ -68,18 +65,6 @@ int FinishOutput(int code) {
 
 long long Milliseconds(PlatformTime time) {
   return std::chrono::duration_cast<std::chrono::milliseconds>(time).count();
-}
-
-// "X,Y": a screen position, column first.
-bool ParsePosition(std::string_view text, int& x, int& y) {
-  const std::size_t comma = text.find(',');
-  if (comma == std::string_view::npos) return false;
-  const std::optional<long long> column = ParseNumber(text.substr(0, comma), 1, kScreenColumns);
-  const std::optional<long long> row = ParseNumber(text.substr(comma + 1), 1, kScreenRows);
-  if (!column || !row) return false;
-  x = static_cast<int>(*column);
-  y = static_cast<int>(*row);
-  return true;
 }
 
 // Hands every byte of `fd` to `take`, a block at a time. Returns 0, or the reason reading
@@ -128,8 +113,8 @@ int DumpPages(const std::vector<std::string_view>& names) {
       for (const ContentFile& file : ContentFiles())
         if (file.kind != ContentKind::kStoryLines)
           known += (known.empty() ? "" : ", ") + std::string(file.name);
-      std::fprintf(stderr, "ansicomic-dump: no page called '%.*s' (%s)\n",
-                   static_cast<int>(name.size()), name.data(), known.c_str());
+      std::fprintf(stderr, "ansicomic-dump: no page called '%s' (%s)\n", SafeToShow(name).c_str(),
+                   known.c_str());
       return 2;
     }
   }
@@ -168,76 +153,24 @@ int DumpShow() {
 int CheckFolder(const std::string& folder) {
   const std::string step = "reading folder '" + folder + "'";
   struct stat status {};
-  if (::stat(folder.c_str(), &status) != 0) return Fail(step.c_str(), errno);
-  if (!S_ISDIR(status.st_mode)) return Fail(step.c_str(), ENOTDIR);
-  const std::vector<ContentProblem> problems = CheckContent(ReadContentFolder(folder));
-  for (const ContentProblem& problem : problems)
-    std::printf("%s\n", FormatProblem(problem).c_str());
-  if (!problems.empty()) return 1;
-  std::printf("%zu files in %s keep every rule\n", ContentFiles().size(), folder.c_str());
-  return 0;
-}
-
-// What the command line asks for: one mode, and its settings.
-struct Arguments {
-  int x = 1, y = 1;
-  bool at_given = false;
-  std::vector<std::string_view> pages;
-  bool show = false;
-  bool transcript = false;
-  const char* check_folder = nullptr;
-};
-
-// Reads the options into `arguments`; returns "", or what was wrong with them.
-std::string ParseArguments(int argc, char** argv, Arguments& arguments) {
-  for (int i = 1; i < argc; ++i) {
-    const std::string_view arg = argv[i];
-    if (arg.starts_with("--at=")) {
-      if (!ParsePosition(arg.substr(5), arguments.x, arguments.y))
-        return "--at " +
-               TakesOnly("a column from 1 to " + std::to_string(kScreenColumns) +
-                             " and a row from 1 to " + std::to_string(kScreenRows) + " as X,Y",
-                         arg.substr(5));
-      arguments.at_given = true;
-    } else if (arg == "--at") {
-      return "--at takes its position after '=', as --at=X,Y";
-    } else if (arg == "--page") {
-      if (i + 1 == argc) return "--page needs a value";
-      arguments.pages.emplace_back(argv[++i]);
-    } else if (arg.starts_with("--page=")) {
-      arguments.pages.push_back(arg.substr(7));
-    } else if (arg == "--show") {
-      arguments.show = true;
-    } else if (arg.starts_with("--show=")) {
-      return "--show takes no value";
-    } else if (arg == "--transcript") {
-      arguments.transcript = true;
-    } else if (arg.starts_with("--transcript=")) {
-      return "--transcript takes no value";
-    } else if (arg == "--check") {
-      if (i + 1 == argc) return "--check needs a value";
-      arguments.check_folder = argv[++i];
-    } else if (arg.starts_with("--check=")) {
-      return "--check takes its folder as the next word, as --check DIR";
-    } else {
-      return NotAnOption(arg);
-    }
+  if (::stat(folder.c_str(), &status) != 0) {
+    const int error = errno;
+    return Fail(step, error);
   }
-  const int modes = (arguments.show ? 1 : 0) + (arguments.transcript ? 1 : 0) +
-                    (arguments.pages.empty() ? 0 : 1) + (arguments.at_given ? 1 : 0) +
-                    (arguments.check_folder ? 1 : 0);
-  if (modes > 1) return "only one of --at, --page, --show, --transcript and --check may be given";
-  return "";
+  if (!S_ISDIR(status.st_mode)) return Fail(step, ENOTDIR);
+  const std::vector<ContentProblem> problems = CheckContent(ReadContentFolder(folder));
+  for (const ContentProblem& problem : problems) Print(SafeToShow(FormatProblem(problem)) + "\n");
+  if (!problems.empty()) return 1;
+  Print(std::to_string(ContentFiles().size()) + " files in " + SafeToShow(folder) +
+        " keep every rule\n");
+  return 0;
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
-  const ProgramInfo program{"ansicomic-dump", ""};
-  if (const auto verdict = ReadHelpOrVersion(program, kUsage, argc, argv)) return *Answer(*verdict);
-  Arguments arguments;
-  const std::string wrong = ParseArguments(argc, argv, arguments);
-  if (!wrong.empty()) return *Answer(UsageMistake(program, wrong, kUsage));
+  DumpArguments arguments;
+  if (const auto exit_code = Answer(ReadDumpCommandLine(argc, argv, arguments))) return *exit_code;
   if (arguments.check_folder) return FinishOutput(CheckFolder(arguments.check_folder));
   if (arguments.show) return FinishOutput(DumpShow());
   if (arguments.transcript) {

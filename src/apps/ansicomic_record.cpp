@@ -10,9 +10,11 @@
 // With no option but --key-delay and --scene, or with --out -, the asciicast goes to standard
 // output. --png makes DIR (and the folders above it) if missing. --scene N keeps only scene N
 // (from 1), timed from its start, in every output. All the files of a run appear whole or not
-// at all; a failure gives one line on standard error and exit code 1.
+// at all; a failure gives one line on standard error and exit code 1, and SIGINT, SIGTERM or
+// SIGHUP remove what the run made before they end it.
 #include <unistd.h>
 
+#include <csignal>
 #include <cstdio>
 #include <memory>
 #include <optional>
@@ -20,8 +22,10 @@
 #include <string_view>
 #include <vector>
 
-#include "apps/command_line.h"
+#include "apps/record_arguments.h"
 #include "files/output_files.h"
+#include "files/safe_text.h"
+#include "files/unfinished_outputs.h"
 #include "record/captions_sink.h"
 #include "record/cast_sink.h"
 #include "record/gif_sink.h"
@@ -35,100 +39,9 @@ namespace {
 
 using namespace ansicomic;
 
-constexpr const char* kUsage =
-    "usage: ansicomic-record [--out FILE] [--png DIR] [--gif FILE] [--video FILE] "
-    "[--captions FILE] [--key-delay MS] [--scene N]";
-constexpr long long kLongestKeyDelayMs = 60 * 1000;
-constexpr long long kMostScenes = 99;
-
-struct Arguments {
-  std::optional<std::string> out;  // "-" for standard output
-  std::optional<std::string> png_folder;
-  std::optional<std::string> gif;
-  std::optional<std::string> video;
-  std::optional<std::string> captions;
-  std::optional<long long> key_delay_ms;
-  std::optional<int> scene;
-};
-
 int Fail(const std::string& message) {
-  std::fprintf(stderr, "ansicomic-record: %s\n", message.c_str());
+  std::fprintf(stderr, "ansicomic-record: %s\n", SafeToShow(message).c_str());
   return 1;
-}
-
-// Takes "--name VALUE" or "--name=VALUE" at argv[i]; false if argv[i] is not that option.
-bool TakeValue(std::string_view name, int argc, char** argv, int& i,
-               std::optional<std::string_view>& value) {
-  const std::string_view arg = argv[i];
-  if (arg == name) {
-    value = i + 1 < argc ? std::optional<std::string_view>(argv[++i]) : std::nullopt;
-    return true;
-  }
-  if (arg.size() > name.size() && arg.starts_with(name) && arg[name.size()] == '=') {
-    value = arg.substr(name.size() + 1);
-    return true;
-  }
-  return false;
-}
-
-// Reads the options into `arguments`; returns "", or what was wrong with them.
-std::string ParseArguments(int argc, char** argv, Arguments& arguments) {
-  struct Path {
-    std::string_view name;
-    std::string_view what;  // what the option takes
-    std::optional<std::string>* given;
-  };
-  const Path paths[] = {
-      {"--out", "a file name or -", &arguments.out},
-      {"--png", "a folder name", &arguments.png_folder},
-      {"--gif", "a file name", &arguments.gif},
-      {"--video", "a file name", &arguments.video},
-      {"--captions", "a file name", &arguments.captions},
-  };
-  // A number from `lowest` to `highest` (`what` says so), given once.
-  const auto number = [](std::string_view name, std::optional<std::string_view> value, bool given,
-                         long long lowest, long long highest, const std::string& what,
-                         long long& parsed) -> std::string {
-    const std::string option(name);
-    if (!value) return option + " needs a value";
-    if (given) return option + " is given twice";
-    const std::optional<long long> read = ParseNumber(*value, lowest, highest);
-    if (!read) return option + " " + TakesOnly(what, *value);
-    parsed = *read;
-    return "";
-  };
-  for (int i = 1; i < argc; ++i) {
-    std::optional<std::string_view> value;
-    const Path* path = nullptr;
-    for (const Path& candidate : paths)
-      if (path == nullptr && TakeValue(candidate.name, argc, argv, i, value)) path = &candidate;
-    std::string wrong;
-    if (path != nullptr) {
-      const std::string option(path->name);
-      if (!value) return option + " needs a value";
-      if (*path->given) return option + " is given twice";
-      if (value->empty()) return option + " " + TakesOnly(path->what, *value);
-      *path->given = std::string(*value);
-    } else if (TakeValue("--key-delay", argc, argv, i, value)) {
-      long long ms = 0;
-      wrong =
-          number("--key-delay", value, arguments.key_delay_ms.has_value(), 0, kLongestKeyDelayMs,
-                 "0 to " + std::to_string(kLongestKeyDelayMs) + " (milliseconds)", ms);
-      arguments.key_delay_ms = ms;
-    } else if (TakeValue("--scene", argc, argv, i, value)) {
-      long long scene = 0;
-      wrong = number("--scene", value, arguments.scene.has_value(), 1, kMostScenes,
-                     "a scene number from 1 to " + std::to_string(kMostScenes), scene);
-      arguments.scene = static_cast<int>(scene);
-    } else {
-      wrong = NotAnOption(argv[i]);
-    }
-    if (!wrong.empty()) return wrong;
-  }
-  const bool any_file = arguments.out || arguments.png_folder || arguments.gif || arguments.video ||
-                        arguments.captions;
-  if (!any_file) arguments.out = "-";
-  return "";
 }
 
 // The show played once with no output, in a few milliseconds: its length, for the progress bar,
@@ -138,16 +51,19 @@ ShowRun DryRun(const RecordOptions& options) { return RecordShow(options, {}); }
 }  // namespace
 
 int main(int argc, char** argv) {
-  const ProgramInfo program{"ansicomic-record", ""};
-  if (const auto verdict = ReadHelpOrVersion(program, kUsage, argc, argv)) return *Answer(*verdict);
-  Arguments arguments;
-  const std::string wrong = ParseArguments(argc, argv, arguments);
-  if (!wrong.empty()) return *Answer(UsageMistake(program, wrong, kUsage));
+  RecordArguments arguments;
+  if (const auto exit_code = Answer(ReadRecordCommandLine(argc, argv, arguments)))
+    return *exit_code;
 
   RecordOptions options;
   options.key_delay = std::chrono::milliseconds(arguments.key_delay_ms.value_or(1500));
 
   const bool progress_shown = ::isatty(STDERR_FILENO) == 1;
+  // Before the video's encoder starts threads, which must leave the signals to this.
+  RemoveUnfinishedOutputsOnSignals(progress_shown ? "\r\x1b[K" : "");
+  // A reader of standard output that goes away is a failed output like any other, which takes
+  // the run's other files back, not a signal that ends the program with them left behind.
+  std::signal(SIGPIPE, SIG_IGN);
   const ShowRun dry = progress_shown || arguments.video ? DryRun(options) : ShowRun{};
 
   OutputSet outputs;

@@ -15,6 +15,8 @@
 
 #include "apps/command_line.h"
 #include "apps/icon.h"
+#include "apps/window_arguments.h"
+#include "files/safe_text.h"
 #include "platform/window/screenshot_platform.h"
 #include "platform/window/window_platform.h"
 #include "show/script.h"
@@ -34,21 +36,11 @@ const char* ReadMilliseconds(const char* name, ansicomic::PlatformTime& time) {
   return nullptr;
 }
 
-std::string OneLine(std::string text) {
-  for (char& ch : text)
-    if (ch == '\n' || ch == '\r') ch = ' ';
-  return text;
-}
-
 }  // namespace
 
 int main(int argc, char** argv) {
   using namespace ansicomic;
-  const ProgramInfo program{"ansicomic-window",
-                            "Plays the comic story in a window of its own, drawn with a PC font."};
-  const std::vector<CommandLineOption> command_line_options;
-  if (const auto exit_code = Answer(ReadCommandLine(program, command_line_options, argc, argv)))
-    return *exit_code;
+  if (const auto exit_code = Answer(ReadWindowCommandLine(argc, argv))) return *exit_code;
   ScreenshotOptions screenshot;
   if (const char* path = std::getenv("ANSICOMIC_WINDOW_SCREENSHOT")) screenshot.path = path;
   for (const char* bad :
@@ -62,7 +54,7 @@ int main(int argc, char** argv) {
   std::string error;
   const std::unique_ptr<WindowPlatform> window = WindowPlatform::Open(error);
   if (!window) {
-    std::fprintf(stderr, "ansicomic-window: %s\n", OneLine(error).c_str());
+    std::fprintf(stderr, "ansicomic-window: %s\n", SafeToShow(error).c_str());
     return 1;
   }
   window->SetIcon(DrawIcon(kWindowIconSize), kWindowIconSize);

@@ -1,8 +1,12 @@
 #include "apps/command_line.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <charconv>
 #include <cstdio>
+#include <cstring>
+
+#include "files/safe_text.h"
 
 namespace ansicomic {
 namespace {
@@ -21,8 +25,10 @@ std::string Written(const CommandLineOption& option) {
   return text;
 }
 
-CommandLineVerdict Exit(int exit_code, std::string out, std::string err) {
-  return CommandLineVerdict{false, exit_code, std::move(out), std::move(err)};
+CommandLineVerdict Exit(const ProgramInfo& program, int exit_code, std::string out,
+                        std::string err) {
+  return CommandLineVerdict{false, exit_code, std::move(out), std::move(err),
+                            std::string(program.name)};
 }
 
 CommandLineVerdict UsageError(const ProgramInfo& program,
@@ -53,10 +59,8 @@ std::optional<long long> ParseNumber(std::string_view text, long long lowest, lo
 
 CommandLineVerdict UsageMistake(const ProgramInfo& program, std::string_view reason,
                                 std::string_view usage_line) {
-  std::string line = std::string(program.name) + ": " + std::string(reason);
-  for (char& ch : line)
-    if (static_cast<unsigned char>(ch) < 0x20 || ch == '\x7f') ch = '?';
-  return Exit(2, "", line + "\n" + std::string(usage_line) + "\n");
+  const std::string line = SafeToShow(std::string(program.name) + ": " + std::string(reason));
+  return Exit(program, 2, "", line + "\n" + std::string(usage_line) + "\n");
 }
 
 std::string NotAnOption(std::string_view argument) {
@@ -97,8 +101,8 @@ CommandLineVerdict ReadCommandLine(const ProgramInfo& program,
                                    const char* const* argv) {
   for (int i = 1; i < argc; ++i) {
     const std::string_view arg = argv[i];
-    if (arg == kHelp) return Exit(0, HelpText(program, options), "");
-    if (arg == kVersion) return Exit(0, VersionLine(program) + "\n", "");
+    if (arg == kHelp) return Exit(program, 0, HelpText(program, options), "");
+    if (arg == kVersion) return Exit(program, 0, VersionLine(program) + "\n", "");
     const std::size_t equals = arg.find('=');
     const std::string_view name = arg.substr(0, equals);
     const std::string with_name(name);
@@ -128,16 +132,25 @@ std::optional<CommandLineVerdict> ReadHelpOrVersion(const ProgramInfo& program,
                                                     const char* const* argv) {
   for (int i = 1; i < argc; ++i) {
     const std::string_view arg = argv[i];
-    if (arg == kHelp) return Exit(0, std::string(usage) + "\n", "");
-    if (arg == kVersion) return Exit(0, VersionLine(program) + "\n", "");
+    if (arg == kHelp) return Exit(program, 0, std::string(usage) + "\n", "");
+    if (arg == kVersion) return Exit(program, 0, VersionLine(program) + "\n", "");
   }
   return std::nullopt;
 }
 
 std::optional<int> Answer(const CommandLineVerdict& verdict) {
-  std::fwrite(verdict.out.data(), 1, verdict.out.size(), stdout);
+  // The first failing call's errno is the reason: a later one may change it.
+  int out_error = 0;
+  errno = 0;
+  if (std::fwrite(verdict.out.data(), 1, verdict.out.size(), stdout) != verdict.out.size() ||
+      std::fflush(stdout) != 0 || std::ferror(stdout) != 0)
+    out_error = errno != 0 ? errno : EIO;
   std::fwrite(verdict.err.data(), 1, verdict.err.size(), stderr);
-  std::fflush(stdout);
+  if (out_error != 0) {
+    std::fprintf(stderr, "%s: writing standard output: %s\n", verdict.program.c_str(),
+                 std::strerror(out_error));
+    return 1;
+  }
   if (verdict.run) return std::nullopt;
   return verdict.exit_code;
 }

@@ -54,6 +54,7 @@ struct CommandLineVerdict {
   int exit_code = 0;
   std::string out;
   std::string err;
+  std::string program;  // the program's name, for a failure to write `out`
 };
 
 // Reads arguments 1 to argc-1 against `options`. The first of --help, --version or a mistake
@@ -63,8 +64,8 @@ CommandLineVerdict ReadCommandLine(const ProgramInfo& program,
                                    const char* const* argv);
 
 // The verdict on a mistaken command line: "NAME: REASON" and then `usage_line` on standard error,
-// exit code 2. Control characters in the reason, which may come from what was typed, show as '?',
-// so that it stays one line and cannot steer the terminal.
+// exit code 2. The reason may hold what was typed: it is shown through SafeToShow, so that it
+// stays one line and cannot steer the terminal.
 CommandLineVerdict UsageMistake(const ProgramInfo& program, std::string_view reason,
                                 std::string_view usage_line);
 
@@ -78,7 +79,9 @@ std::optional<CommandLineVerdict> ReadHelpOrVersion(const ProgramInfo& program,
                                                     std::string_view usage, int argc,
                                                     const char* const* argv);
 
-// Writes the verdict's texts; returns the exit code, or nothing when the program is to run.
+// Writes the verdict's texts; returns the exit code, or nothing when the program is to run. When
+// `out` cannot be written (--help into a full disk), that is said on standard error in one line,
+// "NAME: writing standard output: REASON", and the exit code is 1.
 std::optional<int> Answer(const CommandLineVerdict& verdict);
 
 }  // namespace ansicomic

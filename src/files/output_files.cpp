@@ -5,6 +5,7 @@
 #include <sys/vfs.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <array>
 #include <cerrno>
 #include <cstdio>
@@ -12,6 +13,9 @@
 #include <cstring>
 #include <utility>
 
+#include "files/safe_text.h"
+#include "files/temporary_files.h"
+#include "files/unfinished_outputs.h"
 #include "files/write_all.h"
 
 namespace ansicomic {
@@ -48,7 +52,7 @@ std::string FollowLinks(std::string path) {
   return path;
 }
 
-// mkstemp makes the file private (0600); the finished file gets the usual 0666 less the umask.
+// mkstemp makes the file private (0600); a new file gets the usual 0666 less the umask.
 mode_t UsualFileMode() {
   const mode_t mask = ::umask(0);
   ::umask(mask);
@@ -72,17 +76,17 @@ const char* KernelFileSystem(const std::string& folder) {
   }
 }
 
+// What a file that is neither a plain file nor a folder is, for a message.
+const char* NotSeekableKind(mode_t mode) {
+  if (S_ISFIFO(mode)) return "a pipe";
+  if (S_ISSOCK(mode)) return "a socket";
+  return "a device";
+}
+
 std::string CannotMakeFileReason(const std::string& folder, int error) {
   if (const char* kind = KernelFileSystem(folder))
     return folder + " is the kernel's " + kind + " file system, which takes no new files";
   return SystemReason(error);
-}
-
-int OpenTemporaryIn(const std::string& folder, const std::string& name, std::string& path) {
-  std::string pattern = (folder == "/" ? "/" : folder + "/") + "." + name + ".XXXXXX";
-  const int fd = ::mkostemp(pattern.data(), O_CLOEXEC);
-  if (fd >= 0) path = std::move(pattern);
-  return fd;
 }
 
 int CloseKeepingError(int& fd) {
@@ -126,6 +130,7 @@ int OutputFile::OpenScratch() {
   if (fd < 0) {
     // Not every file system has O_TMPFILE: a named file, unlinked at once, does the same.
     std::string path;
+    const auto held = unfinished_outputs::Hold();  // no signal between the two
     fd = OpenTemporaryIn(folder, "scratch", path);
     if (fd >= 0) ::unlink(path.c_str());
   }
@@ -140,7 +145,7 @@ OutputSet::~OutputSet() {
 }
 
 void OutputSet::KeepFailure(std::string message) {
-  if (error_.empty()) error_ = std::move(message);
+  if (error_.empty()) error_ = SafeToShow(message);
 }
 
 bool OutputSet::MakeFolders(const std::string& folder) {
@@ -168,11 +173,14 @@ bool OutputSet::MakeFolders(const std::string& folder) {
   // standard library of GCC 12.
   // NOLINTNEXTLINE(modernize-loop-convert)
   for (auto path = missing.rbegin(); path != missing.rend(); ++path) {
+    const auto held = unfinished_outputs::Hold();
     if (::mkdir(path->c_str(), 0777) != 0) {
+      const int error = errno;
       KeepFailure("cannot write " + folder + ": making the folder " + *path + ": " +
-                  CannotMakeFileReason(FolderOf(*path), errno));
+                  CannotMakeFileReason(FolderOf(*path), error));
       return false;
     }
+    unfinished_outputs::AddFolder(*path);
     made_folders_.push_back(*path);
   }
   return true;
@@ -185,33 +193,44 @@ OutputFile* OutputSet::OpenSeekable(const std::string& path) { return Open(path,
 OutputFile* OutputSet::Open(const std::string& path, bool seekable) {
   if (Failed()) return nullptr;
   auto file = std::unique_ptr<OutputFile>(new OutputFile(*this, path));
-  file->target_ = FollowLinks(path);
+  // What the path is, as the kernel finds it: it follows /proc's links to descriptors too
+  // (/dev/stdout, /dev/fd/3), whose text ("pipe:[1234]") names no file.
   struct stat status {};
-  const bool exists = ::stat(file->target_.c_str(), &status) == 0;
+  const bool exists = ::stat(path.c_str(), &status) == 0;
   if (exists && S_ISDIR(status.st_mode)) {
     file->Fail("it is a folder", EISDIR);
     return nullptr;
   }
   if (exists && !S_ISREG(status.st_mode) && seekable) {
-    file->Fail("opening it", "it is a pipe or a device, which cannot seek");
+    file->Fail("opening it", std::string("this output must seek, which ") +
+                                 NotSeekableKind(status.st_mode) + " cannot");
     return nullptr;
   }
   if (exists && !S_ISREG(status.st_mode)) {
     file->in_place_ = true;
-    file->writing_path_ = file->target_;
-    file->fd_ = ::open(file->target_.c_str(), O_WRONLY | O_CLOEXEC);
+    file->target_ = path;
+    file->writing_path_ = path;
+    file->fd_ = ::open(path.c_str(), O_WRONLY | O_CLOEXEC | O_NOCTTY);
     if (file->fd_ < 0) {
       file->Fail("opening it", errno);
       return nullptr;
     }
   } else {
+    file->target_ = FollowLinks(path);
     const std::string folder = FolderOf(file->target_);
+    if (std::find(swept_folders_.begin(), swept_folders_.end(), folder) == swept_folders_.end()) {
+      RemoveStaleTemporaries(folder);
+      swept_folders_.push_back(folder);
+    }
+    auto held = unfinished_outputs::Hold();
     file->fd_ = OpenTemporaryIn(folder, NameOf(file->target_), file->writing_path_);
     if (file->fd_ < 0) {
       const int error = errno;
       file->Fail("making a temporary file in " + folder, CannotMakeFileReason(folder, error));
       return nullptr;
     }
+    unfinished_outputs::AddFile(file->writing_path_);
+    held.unlock();
     files_.push_back(std::move(file));  // from here on, Abandon() removes the temporary file
     OutputFile& added = *files_.back();
     struct stat folder_status {};
@@ -230,7 +249,9 @@ OutputFile* OutputSet::Open(const std::string& path, bool seekable) {
         return nullptr;
       }
     }
-    if (::fchmod(added.fd_, UsualFileMode()) != 0) {
+    // A file replaced keeps its permissions: a private recording stays private.
+    const mode_t mode = exists ? status.st_mode & 0777 : UsualFileMode();
+    if (::fchmod(added.fd_, mode) != 0) {
       added.Fail("setting the temporary file's mode", errno);
       return nullptr;
     }
@@ -271,6 +292,7 @@ bool OutputSet::Commit() {
     bool swapped;
   };
   std::vector<Done> done;
+  const auto held = unfinished_outputs::Hold();  // a signal sees all of them renamed, or none
   for (auto& file : files_) {
     if (file->in_place_) continue;
     const char* from = file->writing_path_.c_str();
@@ -301,20 +323,29 @@ bool OutputSet::Commit() {
     }
     done.push_back({file.get(), swapped});
   }
-  for (const Done& d : done)
+  for (const Done& d : done) {
     if (d.swapped) ::unlink(d.file->writing_path_.c_str());  // the old bytes
+    unfinished_outputs::Forget(d.file->writing_path_);
+  }
+  for (const std::string& made : made_folders_) unfinished_outputs::Forget(made);
   finished_ = true;
   return true;
 }
 
 void OutputSet::Abandon() {
+  const auto held = unfinished_outputs::Hold();
   for (auto& file : files_) {
     CloseKeepingError(file->fd_);
-    if (!file->in_place_ && !file->writing_path_.empty()) ::unlink(file->writing_path_.c_str());
+    if (!file->in_place_ && !file->writing_path_.empty()) {
+      ::unlink(file->writing_path_.c_str());
+      unfinished_outputs::Forget(file->writing_path_);
+    }
   }
   // NOLINTNEXTLINE(modernize-loop-convert)
-  for (auto made = made_folders_.rbegin(); made != made_folders_.rend(); ++made)
+  for (auto made = made_folders_.rbegin(); made != made_folders_.rend(); ++made) {
     ::rmdir(made->c_str());
+    unfinished_outputs::Forget(*made);
+  }
   made_folders_.clear();
   finished_ = true;
 }

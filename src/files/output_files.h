@@ -1,14 +1,19 @@
 // The files of one run, which appear whole or not at all, and all together. Each is written to
 // a temporary file of a name of its own beside its destination (never a fixed name, so nothing
-// of that name is clobbered and two runs never meet); Commit() renames them all into place. A
-// failure anywhere, or no Commit() at all, removes every temporary file and every folder that
-// this run made, and leaves the files that were already there as they were, byte for byte.
+// of that name is clobbered and two runs never meet; temporary_files.h); Commit() renames them
+// all into place. A failure anywhere, or no Commit() at all, removes every temporary file and
+// every folder that this run made, and leaves the files that were already there as they were,
+// byte for byte. So can a signal (unfinished_outputs.h). What a run stopped by SIGKILL left
+// behind, the next run that writes into the same folder removes.
 //
-// A link is followed, so that the link stays and its target gets the bytes. A device or a pipe
-// (/dev/null, a FIFO, a terminal) cannot be replaced by renaming: it is written in place.
+// A link is followed, so that the link stays and its target gets the bytes. A file that is
+// replaced keeps its permissions; being a new file renamed into place, its other hard links (if
+// any) keep the old bytes. A device or a pipe (/dev/null, a FIFO, a terminal) cannot be replaced
+// by renaming: it is written in place.
 //
 // Every failure is kept as one line that names the path, the step that failed and the system's
-// reason for that step, e.g. "cannot write out/show.cast: writing: No space left on device".
+// reason for that step, e.g. "cannot write out/show.cast: writing: No space left on device",
+// with the path shown through SafeToShow.
 #pragma once
 
 #include <sys/types.h>
@@ -100,7 +105,8 @@ class OutputSet {
   OutputFile* Open(const std::string& path, bool seekable);
 
   std::vector<std::unique_ptr<OutputFile>> files_;
-  std::vector<std::string> made_folders_;  // in the order they were made
+  std::vector<std::string> made_folders_;   // in the order they were made
+  std::vector<std::string> swept_folders_;  // rid of stale temporary files already
   std::string error_;
   bool finished_ = false;
 };

@@ -38,11 +38,14 @@ const std::vector<Program>& Programs() {
   return programs;
 }
 
-// Runs `path` with one argument, without a display, input from /dev/null.
-ToolRun RunWith(const std::string& path, const std::string& argument) {
+// Runs `path` with one argument, without a display, input from /dev/null; `output` is where
+// standard output goes, if not to a file that is read back.
+ToolRun RunWith(const std::string& path, const std::string& argument,
+                const std::string& output = "") {
   TempFolder streams;
-  const std::string command = "env -u DISPLAY -u WAYLAND_DISPLAY " + Quoted(path) + " " +
-                              Quoted(argument) + " </dev/null" + CaughtStreams(streams);
+  std::string command = "env -u DISPLAY -u WAYLAND_DISPLAY " + Quoted(path) + " " +
+                        Quoted(argument) + " </dev/null" + CaughtStreams(streams);
+  if (!output.empty()) command += " >" + Quoted(output);
   return RunCaught(command, streams);
 }
 
@@ -72,6 +75,28 @@ TEST_P(ProgramCommandLine, AnUnknownOptionIsNamedAboveTheUsageLineWithExitCode2)
   const std::string usage = run.err.substr(std::min(reason.size(), run.err.size()));
   EXPECT_EQ(usage.find("usage: " + name + " "), 0u) << run.err;
   EXPECT_EQ(usage.find('\n'), usage.size() - 1) << "two lines: " << run.err;
+}
+
+// An answer that cannot be written is a failure, said on standard error.
+TEST_P(ProgramCommandLine, HelpOrVersionIntoAFullDiskSaysSoWithExitCode1) {
+  for (const char* argument : {"--help", "--version"}) {
+    SCOPED_TRACE(argument);
+    const ToolRun run = RunWith(GetParam().path, argument, "/dev/full");
+    EXPECT_EQ(run.exit_code, 1);
+    EXPECT_EQ(run.err, std::string(GetParam().name) +
+                           ": writing standard output: No space left on device\n");
+  }
+}
+
+// What was typed comes back without anything that a terminal would take for a command: C1
+// controls written in UTF-8 (here CSI), C0 controls and bytes that are no UTF-8.
+TEST_P(ProgramCommandLine, AMistakeShowsWhatWasTypedWithoutControlCharacters) {
+  const ToolRun run = RunWith(GetParam().path,
+                              "--x\xc2\x9b"
+                              "2J\x1b]0;t\a\xff\xe2\x94");
+  EXPECT_EQ(run.exit_code, 2);
+  const std::string reason = std::string(GetParam().name) + ": unknown option --x?2J?]0;t???\n";
+  EXPECT_EQ(run.err.substr(0, reason.size()), reason) << run.err;
 }
 
 INSTANTIATE_TEST_SUITE_P(Programs, ProgramCommandLine, ::testing::ValuesIn(Programs()),

@@ -28,6 +28,30 @@ std::size_t CellIndex(int row, int column) {
 // The code page 437 bytes drawn as a space: 00h and 20h (every other byte has a glyph).
 constexpr bool DrawnAsSpace(std::uint8_t byte) { return byte == 0x00 || byte == 0x20; }
 
+// In one byte per cell, several glyphs share a stand-in (single and double lines, letters with
+// and without accents). Each is drawn as the lowest byte with its stand-in, so that a cell that
+// changes to another glyph of its stand-in, which shows nothing new, sends nothing.
+const std::array<std::uint8_t, 256>& NarrowDrawnAs() {
+  static const std::array<std::uint8_t, 256> table = [] {
+    std::array<std::uint8_t, 256> drawn_as{};
+    for (int byte = 0; byte < 256; ++byte) {
+      const auto glyph = static_cast<std::uint8_t>(byte);
+      const NarrowGlyph narrow = Cp437ToNarrow(glyph);
+      drawn_as[glyph] = glyph;
+      for (int lower = 0; lower < byte; ++lower) {
+        const NarrowGlyph other = Cp437ToNarrow(static_cast<std::uint8_t>(lower));
+        if (!DrawnAsSpace(static_cast<std::uint8_t>(lower)) && other.byte == narrow.byte &&
+            other.line_drawing == narrow.line_drawing) {
+          drawn_as[glyph] = static_cast<std::uint8_t>(lower);
+          break;
+        }
+      }
+    }
+    return drawn_as;
+  }();
+  return table;
+}
+
 }  // namespace
 
 void TerminalRenderer::Render(const Frame& frame, const RenderOptions& options, OutputBuffer& out) {
@@ -193,6 +217,8 @@ void TerminalRenderer::MakeAttributeTable(const Frame& frame, bool blink_phase_o
 int TerminalRenderer::ComposeWanted(const Frame& frame, int cursor_cell,
                                     std::uint16_t& entries_used) {
   const bool palette = colour_mode_ == ColourMode::kPalette;
+  const bool narrow = character_set_ == CharacterSet::kAscii;
+  const std::array<std::uint8_t, 256>& narrow_drawn_as = NarrowDrawnAs();
   unsigned used = 1;
   int changed = 0;
   for (int i = 0; i < kCellCount; ++i) {
@@ -203,7 +229,8 @@ int TerminalRenderer::ComposeWanted(const Frame& frame, int cursor_cell,
     wanted.foreground = look.foreground;
     wanted.background = look.background;
     const bool glyph_shows = look.glyph_shows && !DrawnAsSpace(cell.ch);
-    wanted.glyph = glyph_shows ? cell.ch : kBlank;
+    const std::uint8_t glyph = narrow ? narrow_drawn_as[cell.ch] : cell.ch;
+    wanted.glyph = glyph_shows ? glyph : kBlank;
     wanted.foreground_matters = glyph_shows || i == cursor_cell;
     if (palette)
       used |=

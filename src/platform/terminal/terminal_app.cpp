@@ -8,6 +8,7 @@
 #include <cstdlib>
 #include <string>
 
+#include "files/safe_text.h"
 #include "platform/terminal/colour_support.h"
 #include "platform/terminal/signals.h"
 #include "platform/terminal/terminal_io.h"
@@ -20,7 +21,7 @@ namespace ansicomic {
 namespace {
 
 int Fail(std::string_view problem) {
-  std::fprintf(stderr, "ansicomic: %.*s\n", static_cast<int>(problem.size()), problem.data());
+  std::fprintf(stderr, "ansicomic: %s\n", SafeToShow(problem).c_str());
   return 1;
 }
 

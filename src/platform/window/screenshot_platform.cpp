@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <utility>
 
+#include "files/safe_text.h"
 #include "pixels/png_file.h"
 #include "pixels/rasteriser.h"
 #include "platform/refresh_clock.h"
@@ -61,7 +62,7 @@ void ScreenshotPlatform::TakeIfDue() {
   std::vector<std::uint32_t> picture;
   if (!read_picture_(picture) || !WritePng(options_.path, picture, kPictureWidth, kPictureHeight)) {
     std::fprintf(stderr, "ansicomic-window: cannot write the screenshot %s\n",
-                 options_.path.c_str());
+                 SafeToShow(options_.path).c_str());
   }
 }
 

@@ -10,6 +10,7 @@
 #include <cstdlib>
 #include <string_view>
 
+#include "files/safe_text.h"
 #include "pixels/changed_area.h"
 #include "pixels/picture_scaler.h"
 #include "pixels/rasteriser.h"
@@ -97,12 +98,6 @@ void WatchForContinue() {
   action.sa_flags = SA_RESTART;
   sigemptyset(&action.sa_mask);
   sigaction(SIGCONT, &action, nullptr);
-}
-
-std::string OneLine(std::string text) {
-  for (char& ch : text)
-    if (ch == '\n' || ch == '\r') ch = ' ';
-  return text;
 }
 
 std::string SdlError(const char* what) { return std::string(what) + ": " + SDL_GetError(); }
@@ -429,7 +424,7 @@ SquareWave* WindowPlatform::Audio() {
     audio_ = std::make_unique<SquareWave>();
     if (!audio_->HasDevice()) {
       std::fprintf(stderr, "ansicomic-window: no sound (%s); the show goes on silently\n",
-                   OneLine(audio_->Problem()).c_str());
+                   SafeToShow(audio_->Problem()).c_str());
       audio_.reset();
     }
   }

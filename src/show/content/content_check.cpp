@@ -2,9 +2,7 @@
 
 #include <algorithm>
 #include <cctype>
-#include <cerrno>
 #include <cstdio>
-#include <cstring>
 #include <iterator>
 #include <map>
 #include <memory>
@@ -17,7 +15,6 @@
 #include "ansi/ansi.h"
 #include "console/console.h"
 #include "platform/memory/memory_platform.h"
-#include "show/content/line_slots.h"
 #include "show/pages.h"
 #include "show/present.h"
 #include "video/dac.h"
@@ -195,11 +192,8 @@ class Checker {
         problems_.push_back({std::string(entry.file_name), 1, 1, "the file is missing"});
         continue;
       }
-      if (!found->readable) {
-        Report(*found, 1, 1,
-               found->read_error != 0
-                   ? "cannot read the file: " + std::string(std::strerror(found->read_error))
-                   : "cannot read the file");
+      if (!found->unreadable.empty()) {
+        Report(*found, 1, 1, found->unreadable);
         continue;
       }
       if (EndsEveryLineInCarriageReturn(found->lines)) {
@@ -208,12 +202,15 @@ class Checker {
                "line ends");
         continue;
       }
-      if (found->lines.size() != entry.lines.size()) {
+      if (found->lines.size() != found->slots) {
         Report(*found, static_cast<int>(found->lines.size()), 1,
                std::to_string(found->lines.size()) + " line slots (LF-separated), expected " +
-                   std::to_string(entry.lines.size()));
+                   std::to_string(found->slots));
         continue;
       }
+      // A manifest that gives other slots than the show's has that reported against it; the
+      // rules, made for the show's, cannot be run.
+      if (found->slots != entry.lines.size()) continue;
       bool fits = true;
       for (std::size_t n = 0; n < found->lines.size(); ++n)
         if (found->lines[n].size() > ShortString::kCapacity) {
@@ -794,47 +791,23 @@ std::vector<ContentText> EmbeddedContent() {
   std::vector<ContentText> files;
   for (const ContentFile& entry : ContentFiles())
     files.push_back({&entry, std::string(entry.file_name),
-                     std::vector<std::string>(entry.lines.begin(), entry.lines.end()), true});
-  return files;
-}
-
-namespace {
-
-// The whole of `path`, or false with errno's reason. Through stdio rather than a file stream:
-// a stream throws when a read fails (a folder where the file should be), and keeps no reason.
-bool ReadWhole(const std::string& path, std::string& bytes, int& error) {
-  std::FILE* file = std::fopen(path.c_str(), "rb");
-  if (file == nullptr) {
-    error = errno;
-    return false;
-  }
-  char block[16 * 1024];
-  std::size_t got = 0;
-  errno = 0;
-  while ((got = std::fread(block, 1, sizeof block, file)) > 0) bytes.append(block, got);
-  error = std::ferror(file) != 0 ? (errno != 0 ? errno : EIO) : 0;
-  std::fclose(file);
-  return error == 0;
-}
-
-}  // namespace
-
-std::vector<ContentText> ReadContentFolder(const std::string& folder) {
-  std::vector<ContentText> files;
-  for (const ContentFile& entry : ContentFiles()) {
-    ContentText text{&entry, folder + "/" + std::string(entry.file_name), {}, true};
-    std::string bytes;
-    if (ReadWhole(text.path, bytes, text.read_error))
-      text.lines = SplitLines(bytes);
-    else
-      text.readable = false;
-    files.push_back(std::move(text));
-  }
+                     std::vector<std::string>(entry.lines.begin(), entry.lines.end()),
+                     entry.lines.size(), ""});
   return files;
 }
 
 std::vector<ContentProblem> CheckContent(const std::vector<ContentText>& files) {
   return Checker(files).Run();
+}
+
+std::vector<ContentProblem> CheckContent(const ContentFolder& folder) {
+  std::vector<ContentProblem> problems = folder.problems;
+  for (ContentProblem& problem : CheckContent(folder.files)) problems.push_back(std::move(problem));
+  std::stable_sort(problems.begin(), problems.end(),
+                   [](const ContentProblem& a, const ContentProblem& b) {
+                     return std::tie(a.path, a.line, a.column) < std::tie(b.path, b.line, b.column);
+                   });
+  return problems;
 }
 
 }  // namespace ansicomic

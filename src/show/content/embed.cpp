@@ -14,9 +14,11 @@
 #include <iterator>
 #include <sstream>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "show/content/line_slots.h"
+#include "show/content/manifest_format.h"
 
 namespace {
 
@@ -31,13 +33,15 @@ struct Kind {
   std::size_t slots;       // the manifest's slot count that the type holds
 };
 
-// For story-lines the last slot (empty, after the final LF) has no place in the table.
+// For story-lines the last slot (empty, after the final LF) has no place in the table. The
+// names and slots are those of manifest_format.h, which reads the manifest.
 const Kind kKinds[] = {
     {"title-page", "kTitlePage", "ScreenPage", 25},
     {"story-picture", "kStoryPicture", "StoryPicture", 15},
     {"final-page", "kFinalPage", "ScreenPage", 25},
     {"story-lines", "kStoryLines", "StoryLineTable", 0},
 };
+static_assert(std::size(kKinds) == std::size(ansicomic::kManifestKinds));
 
 struct Entry {
   std::string name;
@@ -52,19 +56,10 @@ bool Fail(const std::string& message) {
   return false;
 }
 
-const Kind* FindKind(const std::string& name) {
+const Kind* FindKind(std::string_view name) {
   for (const Kind& kind : kKinds)
     if (name == kind.manifest_name) return &kind;
   return nullptr;
-}
-
-bool ValidName(const std::string& name) {
-  if (name.empty() || !std::islower(static_cast<unsigned char>(name[0]))) return false;
-  for (char ch : name)
-    if (!std::islower(static_cast<unsigned char>(ch)) &&
-        !std::isdigit(static_cast<unsigned char>(ch)) && ch != '-')
-      return false;
-  return name.back() != '-';
 }
 
 // logo-page -> LogoPage
@@ -83,37 +78,16 @@ std::string CamelCase(const std::string& name) {
 }
 
 bool ReadManifest(const std::string& path, std::vector<Entry>& entries) {
-  std::ifstream in(path);
+  std::ifstream in(path, std::ios::binary);
   if (!in) return Fail("cannot read " + path);
-  std::string text;
-  int number = 0;
-  bool story_lines = false;
-  while (std::getline(in, text)) {
-    ++number;
-    const std::string where = path + ":" + std::to_string(number) + ": ";
-    std::istringstream fields(text);
-    Entry entry;
-    std::string kind;
-    if (!(fields >> entry.name) || entry.name[0] == '#') continue;
-    std::string extra;
-    if (!(fields >> entry.file >> kind >> entry.slots) || (fields >> extra))
-      return Fail(where + "expected: name file kind slots");
-    if (!ValidName(entry.name)) return Fail(where + "a name is lower case letters, digits and '-'");
-    entry.kind = FindKind(kind);
-    if (entry.kind == nullptr)
-      return Fail(where + "unknown kind '" + kind +
-                  "' (title-page, story-picture, final-page or story-lines)");
-    if (entry.kind->slots != 0 && entry.slots != entry.kind->slots)
-      return Fail(where + "a " + kind + " has " + std::to_string(entry.kind->slots) + " slots");
-    if (entry.kind->slots == 0) {
-      if (story_lines) return Fail(where + "the show has one story-lines file");
-      story_lines = true;
-    }
-    for (const Entry& other : entries)
-      if (other.name == entry.name) return Fail(where + "'" + entry.name + "' is listed twice");
-    entries.push_back(std::move(entry));
+  const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  const ansicomic::Manifest manifest = ansicomic::ReadManifest(text);
+  if (!manifest.problems.empty()) {
+    const ansicomic::ManifestProblem& first = manifest.problems.front();
+    return Fail(path + ":" + std::to_string(first.line) + ": " + first.message);
   }
-  if (entries.empty()) return Fail(path + " lists no content");
+  for (const ansicomic::ManifestEntry& listed : manifest.entries)
+    entries.push_back({listed.name, listed.file, FindKind(listed.kind->name), listed.slots, {}});
   return true;
 }
 
