@@ -88,14 +88,16 @@ int RunInTerminal(const TerminalShow& show, ColourChoice colours) {
 
   const TerminalSetup setup =
       ChooseTerminalSetup(colours, ReadEnvironment(), terminfo, LocaleIsUtf8());
-  if (!SaveTerminalModes(STDIN_FILENO, STDOUT_FILENO, setup.palette_reset, setup.clear_on_exit) ||
+  const int output_fd = OpenTerminalForWriting(STDOUT_FILENO);
+  if (output_fd < 0 ||
+      !SaveTerminalModes(STDIN_FILENO, output_fd, setup.palette_reset, setup.clear_on_exit) ||
       !InstallSignalHandlers() || !EnterTerminalModes()) {
     return Fail("cannot switch the terminal to full-screen mode");
   }
 
   int code = 1;
   try {
-    TerminalPlatform platform(STDIN_FILENO, STDOUT_FILENO, setup.render);
+    TerminalPlatform platform(STDIN_FILENO, output_fd, setup.render);
     code = platform.WaitForRoom() ? show(platform, BlankDisplay()) : kBreakExitCode;
     platform.DrawPending();  // the last frame, whose refresh has not come yet
   } catch (const TerminalLost&) {
@@ -105,13 +107,8 @@ int RunInTerminal(const TerminalShow& show, ColourChoice colours) {
     LeaveTerminalModes();
     throw;
   }
-  LeaveTerminalModes();
-  if (code == kBreakExitCode) {
-    try {
-      WriteAll(STDOUT_FILENO, "^C\r\n");
-    } catch (const TerminalLost&) {
-    }
-  }
+  // After a break, "^C" on the shell's screen, as a shell shows an interrupted command.
+  LeaveTerminalModes(code == kBreakExitCode ? "^C\r\n" : "");
   return code;
 }
 
