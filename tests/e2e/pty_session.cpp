@@ -57,6 +57,7 @@ void AppendUtf8(char32_t code_point, std::string& out) {
   signal(SIGTTOU, SIG_DFL);
   const rlimit no_core{0, 0};
   setrlimit(RLIMIT_CORE, &no_core);  // the tests end it with SIGQUIT and SIGSEGV on purpose
+  if (options.hangup_ignored) signal(SIGHUP, SIG_IGN);  // kept across exec
 
   const int input_fd = options.input_from_null ? open("/dev/null", O_RDONLY) : slave_fd;
   dup2(input_fd, STDIN_FILENO);
@@ -77,6 +78,11 @@ void AppendUtf8(char32_t code_point, std::string& out) {
   _exit(127);
 }
 
+pid_t g_program_group = 0;
+
+// A hang-up of the terminal goes to the session's leader; a shell passes it on to its job.
+void PassOnHangUp(int) { kill(-g_program_group, SIGHUP); }
+
 // The shell's side: leads a session on the terminal, starts the program and reports on it.
 [[noreturn]] void RunShell(const PtyOptions& options, int slave_fd, int report_fd, int error_fd) {
   setsid();
@@ -84,6 +90,8 @@ void AppendUtf8(char32_t code_point, std::string& out) {
   const pid_t program = fork();
   if (program == 0) ExecProgram(options, slave_fd, error_fd);
   setpgid(program, program);
+  g_program_group = program;
+  signal(SIGHUP, PassOnHangUp);
   close(error_fd);
   WriteReport(report_fd, {Report::kStarted, program});
   for (;;) {
@@ -238,6 +246,11 @@ void PtySession::FillOutput() const {
     std::this_thread::sleep_for(std::chrono::milliseconds(20));
   }
   close(fd);
+}
+
+void PtySession::HangUp() {
+  close(master_fd_);
+  master_fd_ = -1;
 }
 
 void PtySession::TakeReports() {

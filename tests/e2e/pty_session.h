@@ -31,6 +31,7 @@ struct PtyOptions {
   std::vector<std::pair<std::string, std::optional<std::string>>> environment;
   bool input_from_null = false;  // standard input from /dev/null instead of the terminal
   bool output_to_pipe = false;   // standard output into a pipe instead of the terminal
+  bool hangup_ignored = false;   // started with SIGHUP ignored, as under nohup
 };
 
 class PtySession {
@@ -61,6 +62,8 @@ class PtySession {
   // fits until the terminal reads. Only while the program is not in a write itself, which
   // would keep others out.
   void FillOutput() const;
+  // The terminal's side closes, as when its window is closed; its screen stays as it was.
+  void HangUp();
 
   // The screen: rows and columns 1-based, as the terminal's window shows them.
   int columns() const { return columns_; }

@@ -6,6 +6,7 @@
 #include <clocale>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <string>
 
 #include "platform/terminal/colour_support.h"
@@ -22,6 +23,15 @@ namespace {
 int Fail(std::string_view problem) {
   std::fprintf(stderr, "ansicomic: %.*s\n", static_cast<int>(problem.size()), problem.data());
   return 1;
+}
+
+// The one line about a terminal gone away, on standard error where that is somewhere else: a
+// file, a pipe, another terminal. On the terminal that went away it would go nowhere.
+int SayTerminalLost(const TerminalLost& lost) {
+  if (SameTerminal(STDERR_FILENO, STDIN_FILENO) || SameTerminal(STDERR_FILENO, STDOUT_FILENO))
+    return 1;
+  const std::string why = lost.error == 0 ? "it hung up" : std::strerror(lost.error);
+  return Fail("lost the terminal (" + why + "); the show ended there");
 }
 
 }  // namespace
@@ -100,9 +110,9 @@ int RunInTerminal(const TerminalShow& show, ColourChoice colours) {
     TerminalPlatform platform(STDIN_FILENO, output_fd, setup.render);
     code = platform.WaitForRoom() ? show(platform, BlankDisplay()) : kBreakExitCode;
     platform.DrawPending();  // the last frame, whose refresh has not come yet
-  } catch (const TerminalLost&) {
+  } catch (const TerminalLost& lost) {
     LeaveTerminalModes();  // as far as a vanished terminal takes it
-    return 1;
+    return SayTerminalLost(lost);
   } catch (...) {
     LeaveTerminalModes();
     throw;
