@@ -92,7 +92,8 @@ TEST_P(SlowTerminalBreak, DuringTypingEndsTheShowWithinHalfASecond) {
   // terminal's stop may have held the story up by as much as 3 s meanwhile.
   PumpUntilTime(session, start + milliseconds(scene_ms + 2020 + 3000 + 3000));
   ASSERT_FALSE(session.Ended()) << session.PipedOutput();
-  ASSERT_TRUE(session.OutputFull()) << "the terminal kept up: nothing would wait";
+  // Full, but for the moments after the terminal has made room and before the program fills it.
+  ASSERT_TRUE(WaitUntilOutputFull(session)) << "the terminal kept up: nothing would wait";
 
   const Clock::time_point break_at = Clock::now();
   if (GetParam().from_keyboard) {
