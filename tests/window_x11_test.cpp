@@ -17,6 +17,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <memory>
 #include <optional>
 #include <sstream>
 #include <string>
@@ -502,6 +503,7 @@ std::vector<std::string> NoSoundCard(const std::filesystem::path& dir) {
 struct EndCase {
   const char* name;
   bool destroy;  // the window destroyed from outside (as xdotool windowclose does), or closed
+  int programs;  // how many run at once on the server, all ended together
 };
 
 void PrintTo(const EndCase& c, std::ostream* os) { *os << c.name; }
@@ -509,35 +511,50 @@ void PrintTo(const EndCase& c, std::ostream* os) { *os << c.name; }
 class WindowAppEnd : public ::testing::TestWithParam<EndCase> {};
 
 // No sound card, then the window closed or destroyed from outside: exit code 255, and nothing
-// on standard error, since the show makes no sound and so never opens the audio device.
+// on standard error, since the show makes no sound and so never opens the audio device. The
+// same for each of several programs on one server whose windows go at the same moment.
 TEST_P(WindowAppEnd, WithoutASoundCardEndsWith255AndSaysNothing) {
   const char* display_name = std::getenv("DISPLAY");
   ASSERT_NE(display_name, nullptr) << "run under xvfb-run (ctest does)";
   const std::filesystem::path dir = ScratchDirectory(std::string("window_end_") + GetParam().name);
-  const std::string errors = (dir / "stderr.txt").string();
-  Child app(ANSICOMIC_WINDOW_EXE, NoSoundCard(dir), {}, errors);
-  ASSERT_GT(app.pid(), 0);
+  std::vector<std::unique_ptr<Child>> apps;
+  std::vector<std::string> errors;
+  for (int i = 0; i < GetParam().programs; ++i) {
+    errors.push_back((dir / ("stderr" + std::to_string(i) + ".txt")).string());
+    apps.push_back(std::make_unique<Child>(ANSICOMIC_WINDOW_EXE, NoSoundCard(dir),
+                                           std::vector<std::string>{}, errors.back()));
+    ASSERT_GT(apps.back()->pid(), 0);
+  }
   Display* display = XOpenDisplay(display_name);
   ASSERT_NE(display, nullptr);
-  const Window window = WaitForWindowOf(display, app);
-  ASSERT_NE(window, static_cast<Window>(None)) << "no window of the program found";
-  std::this_thread::sleep_for(milliseconds(2500));  // into the logo page's fade-in
-  if (GetParam().destroy) {
-    XDestroyWindow(display, window);
-    XSync(display, False);
-  } else {
-    AskToClose(display, window);
+  std::vector<Window> windows;
+  for (const auto& app : apps) {
+    windows.push_back(WaitForWindowOf(display, *app));
+    ASSERT_NE(windows.back(), static_cast<Window>(None)) << "no window of the program found";
   }
-  EXPECT_EQ(app.WaitForExit(kExitTimeout), std::optional<int>(255));
+  std::this_thread::sleep_for(milliseconds(2500));  // into the logo page's fade-in
+  for (const Window window : windows) {
+    if (GetParam().destroy) {
+      XDestroyWindow(display, window);
+    } else {
+      AskToClose(display, window);
+    }
+  }
+  XSync(display, False);
+  for (std::size_t i = 0; i < apps.size(); ++i) {
+    SCOPED_TRACE("program " + std::to_string(i + 1));
+    EXPECT_EQ(apps[i]->WaitForExit(kExitTimeout), std::optional<int>(255));
+    const std::vector<std::string> said = Lines(errors[i]);
+    EXPECT_TRUE(said.empty()) << said.size() << " lines, the first: " << said.front();
+  }
   XCloseDisplay(display);
-  const std::vector<std::string> said = Lines(errors);
-  EXPECT_TRUE(said.empty()) << said.size() << " lines, the first: " << said.front();
   std::filesystem::remove_all(dir);
 }
 
 INSTANTIATE_TEST_SUITE_P(Ways, WindowAppEnd,
-                         ::testing::Values(EndCase{"Closed", false},
-                                           EndCase{"DestroyedFromOutside", true}),
+                         ::testing::Values(EndCase{"Closed", false, 1},
+                                           EndCase{"DestroyedFromOutside", true, 1},
+                                           EndCase{"ThreeDestroyedFromOutside", true, 3}),
                          [](const auto& test) { return std::string(test.param.name); });
 
 // Standard error into a file for as long as it lives.

@@ -13,6 +13,7 @@
 #include <cerrno>
 #include <cstdlib>
 #include <stdexcept>
+#include <thread>
 
 namespace ansicomic::testing {
 
@@ -56,6 +57,7 @@ void AppendUtf8(char32_t code_point, std::string& out) {
   signal(SIGTTOU, SIG_DFL);
   const rlimit no_core{0, 0};
   setrlimit(RLIMIT_CORE, &no_core);  // the tests end it with SIGQUIT and SIGSEGV on purpose
+  if (options.hangup_ignored) signal(SIGHUP, SIG_IGN);  // kept across exec
 
   const int input_fd = options.input_from_null ? open("/dev/null", O_RDONLY) : slave_fd;
   dup2(input_fd, STDIN_FILENO);
@@ -76,6 +78,11 @@ void AppendUtf8(char32_t code_point, std::string& out) {
   _exit(127);
 }
 
+pid_t g_program_group = 0;
+
+// A hang-up of the terminal goes to the session's leader; a shell passes it on to its job.
+void PassOnHangUp(int) { kill(-g_program_group, SIGHUP); }
+
 // The shell's side: leads a session on the terminal, starts the program and reports on it.
 [[noreturn]] void RunShell(const PtyOptions& options, int slave_fd, int report_fd, int error_fd) {
   setsid();
@@ -83,6 +90,8 @@ void AppendUtf8(char32_t code_point, std::string& out) {
   const pid_t program = fork();
   if (program == 0) ExecProgram(options, slave_fd, error_fd);
   setpgid(program, program);
+  g_program_group = program;
+  signal(SIGHUP, PassOnHangUp);
   close(error_fd);
   WriteReport(report_fd, {Report::kStarted, program});
   for (;;) {
@@ -172,23 +181,76 @@ bool PtySession::PumpUntil(const std::function<bool()>& done, std::chrono::milli
     if (done()) return true;
     const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(give_up - Clock::now());
     if (left.count() <= 0) return false;
-    // A closed descriptor (-1) is skipped by poll().
-    std::array<pollfd, 3> fds = {
-        {{master_fd_, POLLIN, 0}, {reports_fd_, POLLIN, 0}, {piped_fd_, POLLIN, 0}}};
+    // A closed descriptor (-1) is skipped by poll(). A terminal that reads slowly takes its
+    // share at every round instead of when output is there.
+    std::array<pollfd, 3> fds = {{{read_rate_ ? -1 : master_fd_, POLLIN, 0},
+                                  {reports_fd_, POLLIN, 0},
+                                  {piped_fd_, POLLIN, 0}}};
     // Short rounds while the program runs, so `done` sees each screen soon after it shows.
     const int wait_ms = static_cast<int>(std::min<long long>(left.count(), 20));
     if (poll(fds.data(), fds.size(), wait_ms) < 0 && errno != EINTR) return false;
-    if (fds[0].revents & POLLIN) {
-      std::array<char, 65536> buffer;
-      ssize_t got;
-      while ((got = read(master_fd_, buffer.data(), buffer.size())) > 0) {
-        vterm_input_write(vterm_, buffer.data(), static_cast<size_t>(got));
-        output_.append(buffer.data(), static_cast<std::size_t>(got));
-      }
-    }
+    if (read_rate_ || (fds[0].revents & POLLIN)) TakeOutput();
     if (fds[1].revents & (POLLIN | POLLHUP)) TakeReports();
     if (fds[2].revents & (POLLIN | POLLHUP)) TakePipe(piped_fd_, piped_output_);
   }
+}
+
+void PtySession::TakeOutput() {
+  if (master_fd_ < 0) return;
+  std::array<char, 65536> buffer;
+  std::size_t room = buffer.size();
+  if (read_rate_) {
+    // The allowance grows with time, but a pause in pumping saves up no more than a round's.
+    const Clock::time_point now = Clock::now();
+    const double earned = std::chrono::duration<double>(now - allowance_at_).count() * *read_rate_;
+    read_allowance_ = std::min(read_allowance_ + earned, *read_rate_ * 0.05);
+    allowance_at_ = now;
+    room = std::min(room, static_cast<std::size_t>(read_allowance_));
+  }
+  ssize_t got;
+  while (room > 0 && (got = read(master_fd_, buffer.data(), room)) > 0) {
+    vterm_input_write(vterm_, buffer.data(), static_cast<size_t>(got));
+    output_.append(buffer.data(), static_cast<std::size_t>(got));
+    if (read_rate_) {
+      read_allowance_ -= static_cast<double>(got);
+      room -= static_cast<std::size_t>(got);
+    }
+  }
+}
+
+void PtySession::LimitReading(int bytes_per_second) {
+  read_rate_ = bytes_per_second;
+  read_allowance_ = 0;
+  allowance_at_ = Clock::now();
+}
+
+bool PtySession::OutputFull() const {
+  pollfd room{slave_fd_, POLLOUT, 0};
+  return poll(&room, 1, 0) == 0;
+}
+
+void PtySession::FillOutput() const {
+  // A descriptor of its own: making the program's shared one non-blocking would change its
+  // writes too.
+  const int fd = open(ptsname(master_fd_), O_WRONLY | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
+  if (fd < 0) throw std::runtime_error("cannot open the terminal to fill it");
+  // A write takes nothing when the room left is less than the kernel wants for it, so smaller
+  // and smaller writes take the rest. The kernel moves what was written on to the reading side
+  // a moment later, which may make room again; so again until nothing more goes in.
+  const std::array<char, 4096> nuls{};
+  for (bool took = true; took;) {
+    took = false;
+    for (const std::size_t size : {4096, 256, 16, 1}) {
+      while (write(fd, nuls.data(), size) > 0) took = true;
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  }
+  close(fd);
+}
+
+void PtySession::HangUp() {
+  close(master_fd_);
+  master_fd_ = -1;
 }
 
 void PtySession::TakeReports() {

@@ -31,6 +31,7 @@ struct PtyOptions {
   std::vector<std::pair<std::string, std::optional<std::string>>> environment;
   bool input_from_null = false;  // standard input from /dev/null instead of the terminal
   bool output_to_pipe = false;   // standard output into a pipe instead of the terminal
+  bool hangup_ignored = false;   // started with SIGHUP ignored, as under nohup
 };
 
 class PtySession {
@@ -50,6 +51,19 @@ class PtySession {
   void Type(std::string_view bytes) const;  // as keys typed on the terminal
   void Signal(int signal_number) const;     // to the program
   void Resize(int columns, int rows);
+  // From now on the terminal takes at most `bytes_per_second` of the program's output while
+  // pumping, as a slow link does; 0 is a terminal that has stopped reading.
+  void LimitReading(int bytes_per_second);
+  void ReadFreely() { read_rate_.reset(); }  // everything as it comes, as at the start
+  // Whether the terminal has no room left for the program's output: its next write would wait.
+  bool OutputFull() const;
+  // Fills what room is left with NUL bytes (which a terminal ignores, even inside an escape
+  // sequence), as another program writing to the terminal would: afterwards not one more byte
+  // fits until the terminal reads. Only while the program is not in a write itself, which
+  // would keep others out.
+  void FillOutput() const;
+  // The terminal's side closes, as when its window is closed; its screen stays as it was.
+  void HangUp();
 
   // The screen: rows and columns 1-based, as the terminal's window shows them.
   int columns() const { return columns_; }
@@ -85,14 +99,18 @@ class PtySession {
   void Spawn(const PtyOptions& options);
   VTermScreenCell CellAt(int row, int column) const;  // colours as RGB
   void TakeReports();
+  void TakeOutput();  // what the terminal may take of the program's output now
   static void TakePipe(int& fd, std::string& into);
   static int OnTermProp(VTermProp prop, VTermValue* value, void* self);
   static void OnEmulatorOutput(const char* bytes, size_t length, void* self);
 
   int master_fd_ = -1;
-  int slave_fd_ = -1;    // kept open so the modes stay readable after the program ends
-  int reports_fd_ = -1;  // the shell's reports
-  int piped_fd_ = -1;    // standard output and error of the program, when piped
+  int slave_fd_ = -1;             // kept open so the modes stay readable after the program ends
+  int reports_fd_ = -1;           // the shell's reports
+  int piped_fd_ = -1;             // standard output and error of the program, when piped
+  std::optional<int> read_rate_;  // bytes a second; none: no limit
+  double read_allowance_ = 0;
+  std::chrono::steady_clock::time_point allowance_at_{};
   int program_pid_ = -1;
   int shell_pid_ = -1;
   int columns_ = 80;

@@ -2,7 +2,6 @@
 // see coming) and continued with SIGCONT, at each kind of moment of the show: the story must go
 // on where it was, so the next pause prompt comes on time plus the time stopped.
 #include <signal.h>
-#include <sys/syscall.h>
 
 #include <gtest/gtest.h>
 
@@ -10,7 +9,6 @@
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
-#include <optional>
 #include <string>
 #include <thread>
 
@@ -43,20 +41,13 @@ long long WriteCalls(int pid) {
   return -1;
 }
 
-// Whether the process is asleep in a write call (from /proc); nullopt if that cannot be known.
-std::optional<bool> AsleepInWrite(int pid) {
-  std::ifstream syscall("/proc/" + std::to_string(pid) + "/syscall");
-  std::string number;
-  if (!(syscall >> number)) return std::nullopt;
-  return number == std::to_string(SYS_write);
-}
-
 struct StopCase {
   const char* name;
   // When to stop, on the show's timeline; none: once the first pause prompt shows.
   long long stop_at_ms;
-  // Whether the terminal stops taking output first, so that the stop comes while the program
-  // waits in a write, at work between two sleeps, rather than in a sleep.
+  // Whether the terminal stops taking output first, so that the stop comes while a drawing
+  // waits for the terminal to take it: the time stopped must not count twice, as a stop and as
+  // the terminal standing still.
   bool output_held = false;
 };
 
@@ -93,15 +84,10 @@ TEST_P(StopFromOutside, TheNextPauseComesOnTimePlusTheTimeStopped) {
         start + milliseconds(GetParam().stop_at_ms) - Clock::now()));
     ASSERT_FALSE(PauseShowing(session));
     if (GetParam().output_held) {
-      // Not reading the terminal now: the fade's pictures soon fill it and the next write waits.
+      // Not reading the terminal now: the fade's pictures soon fill it.
       const Clock::time_point give_up = Clock::now() + 2s;
-      std::optional<bool> writing;
-      while (!(writing = AsleepInWrite(session.ProgramPid())).value_or(true) &&
-             Clock::now() < give_up) {
-        std::this_thread::sleep_for(1ms);
-      }
-      if (!writing) GTEST_SKIP() << "/proc does not show the program's system call";
-      ASSERT_TRUE(*writing) << "the program never waited in a write";
+      while (!session.OutputFull() && Clock::now() < give_up) std::this_thread::sleep_for(1ms);
+      ASSERT_TRUE(session.OutputFull()) << "the fade never filled the terminal";
     }
     expected_ms += std::chrono::duration_cast<milliseconds>(StopAndContinue(session)).count();
   } else {
@@ -142,7 +128,7 @@ TEST_P(StopFromOutside, TheNextPauseComesOnTimePlusTheTimeStopped) {
 // types, one character every 30 ms.
 INSTANTIATE_TEST_SUITE_P(
     Moments, StopFromOutside,
-    ::testing::Values(StopCase{"Fade", 2600}, StopCase{"FadeInAWrite", 2600, true},
+    ::testing::Values(StopCase{"Fade", 2600}, StopCase{"FadeWithTheTerminalFull", 2600, true},
                       StopCase{"Hold", 3600},
                       StopCase{"Typing", ExpectedTimeline().scene_starts_ms[0] + 2020 + 700},
                       StopCase{"Pause", -1}),

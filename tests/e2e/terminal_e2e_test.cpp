@@ -175,6 +175,43 @@ INSTANTIATE_TEST_SUITE_P(Signals, TerminalEndingSignal,
                          ::testing::Values(SIGTERM, SIGHUP, SIGQUIT, SIGSEGV),
                          [](const auto& test) { return std::string(sigabbrev_np(test.param)); });
 
+struct HangUpCase {
+  const char* name;
+  bool hangup_ignored;  // started as under nohup: the terminal is found gone, not signalled
+};
+
+void PrintTo(const HangUpCase& c, std::ostream* os) { *os << c.name; }
+
+class TerminalHangUp : public ::testing::TestWithParam<HangUpCase> {};
+
+// The terminal's window closes during the show. The shell passes the hang-up on and the
+// program dies of it, unless it finds the terminal gone before the signal comes, which is a
+// race in the kernel; one that ignores the signal always finds the terminal gone. Having found
+// it gone, the program ends with exit code 1 and says so in one line on its standard error,
+// which is not that terminal here.
+TEST_P(TerminalHangUp, EndsTheShowSayingWhyWhereItCanBeRead) {
+  PtyOptions options = ShowOptions();
+  options.hangup_ignored = GetParam().hangup_ignored;
+  PtySession session(options);
+  ASSERT_TRUE(WaitForHeldPicture(session));
+  session.HangUp();
+  ASSERT_TRUE(WaitForEnd(session));
+  const std::string& said = session.PipedOutput();
+  if (!GetParam().hangup_ignored && session.EndingSignal()) {
+    EXPECT_EQ(session.EndingSignal(), SIGHUP);
+    EXPECT_EQ(said, "");
+    return;
+  }
+  EXPECT_EQ(session.ExitCode(), 1) << said;
+  EXPECT_EQ(said.find("ansicomic: lost the terminal"), 0u) << said;
+  EXPECT_EQ(said.find('\n'), said.size() - 1) << "one line: " << said;
+}
+
+INSTANTIATE_TEST_SUITE_P(Ways, TerminalHangUp,
+                         ::testing::Values(HangUpCase{"Signalled", false},
+                                           HangUpCase{"Ignored", true}),
+                         [](const auto& test) { return std::string(test.param.name); });
+
 struct SuspendCase {
   const char* name;
   bool from_keyboard;  // Ctrl-Z typed, or SIGTSTP sent from outside

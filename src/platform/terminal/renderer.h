@@ -6,9 +6,9 @@
 // and colours as the terminal shows them), of the pen colours and of the terminal's cursor, and
 // sends only the difference: cells whose glyph or visible colours changed, colour sequences only
 // where the pen must change, cursor moves only where the next cell is not where the cursor
-// stands. The terminal back end writes the bytes in one write per frame; the recorder writes them
-// into a recording. Everything sent since the last Invalidate is enough for a fresh terminal to
-// show the frame.
+// stands. The terminal back end writes the bytes as the terminal takes them; the recorder writes
+// them into a recording. Everything sent since the last Invalidate is enough for a fresh terminal
+// to show the frame.
 //
 // What a cell shows comes from ComposeCell alone (through a table of the 256 attributes made
 // once per frame), so a palette write that changes no 8-bit colour, or a fade step that changes

@@ -6,6 +6,7 @@
 #include <clocale>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <string>
 
 #include "files/safe_text.h"
@@ -23,6 +24,15 @@ namespace {
 int Fail(std::string_view problem) {
   std::fprintf(stderr, "ansicomic: %s\n", SafeToShow(problem).c_str());
   return 1;
+}
+
+// The one line about a terminal gone away, on standard error where that is somewhere else: a
+// file, a pipe, another terminal. On the terminal that went away it would go nowhere.
+int SayTerminalLost(const TerminalLost& lost) {
+  if (SameTerminal(STDERR_FILENO, STDIN_FILENO) || SameTerminal(STDERR_FILENO, STDOUT_FILENO))
+    return 1;
+  const std::string why = lost.error == 0 ? "it hung up" : std::strerror(lost.error);
+  return Fail("lost the terminal (" + why + "); the show ended there");
 }
 
 }  // namespace
@@ -89,30 +99,27 @@ int RunInTerminal(const TerminalShow& show, ColourChoice colours) {
 
   const TerminalSetup setup =
       ChooseTerminalSetup(colours, ReadEnvironment(), terminfo, LocaleIsUtf8());
-  if (!SaveTerminalModes(STDIN_FILENO, STDOUT_FILENO, setup.palette_reset, setup.clear_on_exit) ||
+  const int output_fd = OpenTerminalForWriting(STDOUT_FILENO);
+  if (output_fd < 0 ||
+      !SaveTerminalModes(STDIN_FILENO, output_fd, setup.palette_reset, setup.clear_on_exit) ||
       !InstallSignalHandlers() || !EnterTerminalModes()) {
     return Fail("cannot switch the terminal to full-screen mode");
   }
 
   int code = 1;
   try {
-    TerminalPlatform platform(STDIN_FILENO, STDOUT_FILENO, setup.render);
+    TerminalPlatform platform(STDIN_FILENO, output_fd, setup.render);
     code = platform.WaitForRoom() ? show(platform, BlankDisplay()) : kBreakExitCode;
     platform.DrawPending();  // the last frame, whose refresh has not come yet
-  } catch (const TerminalLost&) {
+  } catch (const TerminalLost& lost) {
     LeaveTerminalModes();  // as far as a vanished terminal takes it
-    return 1;
+    return SayTerminalLost(lost);
   } catch (...) {
     LeaveTerminalModes();
     throw;
   }
-  LeaveTerminalModes();
-  if (code == kBreakExitCode) {
-    try {
-      WriteAll(STDOUT_FILENO, "^C\r\n");
-    } catch (const TerminalLost&) {
-    }
-  }
+  // After a break, "^C" on the shell's screen, as a shell shows an interrupted command.
+  LeaveTerminalModes(code == kBreakExitCode ? "^C\r\n" : "");
   return code;
 }
 

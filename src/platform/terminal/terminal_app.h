@@ -18,8 +18,9 @@ namespace ansicomic {
 std::string_view TerminalProblem(bool input_is_terminal, bool output_is_terminal, const char* term);
 
 // Runs the show on the terminal and returns its exit code: the show's own, 1 when the terminal
-// is unfit or goes away. After a break request (exit code 255), "^C" is left on the normal
-// screen, as a shell shows an interrupted command.
+// is unfit or goes away, with one line on standard error saying which (none for a terminal gone
+// away that standard error is on too). After a break request (exit code 255), "^C" is left on
+// the normal screen, as a shell shows an interrupted command.
 // `colours` is the --colours option's choice.
 using TerminalShow = std::function<int(Platform& platform, const Frame& display)>;
 int RunInTerminal(const TerminalShow& show, ColourChoice colours = ColourChoice::kAuto);

@@ -1,12 +1,15 @@
 #include "platform/terminal/terminal_modes.h"
 
+#include <poll.h>
 #include <termios.h>
+#include <time.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <array>
 #include <atomic>
 #include <cerrno>
+#include <initializer_list>
 #include <string_view>
 
 #include "files/write_all.h"
@@ -39,6 +42,48 @@ static_assert(std::atomic<bool>::is_always_lock_free, "read from signal handlers
 
 // Gives up on an error, since a signal handler has no one to report it to.
 void WriteBestEffort(std::string_view bytes) { WriteUntilDone(g_output_fd, bytes); }
+
+// How long the way out waits for a terminal that takes nothing.
+constexpr long long kLeaveTimeoutNs = 1'000'000'000;
+
+long long MonotonicNs() {
+  timespec now{};
+  clock_gettime(CLOCK_MONOTONIC, &now);
+  return static_cast<long long>(now.tv_sec) * 1'000'000'000 + now.tv_nsec;
+}
+
+// Writes `parts` one after the other, waiting at most until `give_up_ns` for the terminal to
+// take them. A terminal with no room holds frames that were written before and that the way
+// out makes pointless: they are thrown away once (TCOFLUSH) and the parts written again from
+// the start, so that the terminal finds them as soon as it reads again, not behind those
+// frames. Only write, poll, clock_gettime and tcflush: async-signal-safe.
+void WriteBeforeGivingUp(std::initializer_list<std::string_view> parts, long long give_up_ns) {
+  bool flushed = false;
+  for (auto part = parts.begin(); part != parts.end();) {
+    std::string_view left = *part;
+    while (!left.empty()) {
+      const ssize_t written = write(g_output_fd, left.data(), left.size());
+      if (written > 0) {
+        left.remove_prefix(static_cast<std::size_t>(written));
+        continue;
+      }
+      if (written < 0 && errno == EINTR) continue;
+      if (written == 0 || (errno != EAGAIN && errno != EWOULDBLOCK)) return;  // gone
+      if (!flushed) {
+        flushed = true;
+        tcflush(g_output_fd, TCOFLUSH);
+        part = parts.begin();
+        left = *part;
+        continue;
+      }
+      const long long wait_ns = give_up_ns - MonotonicNs();
+      if (wait_ns <= 0) return;
+      pollfd room{g_output_fd, POLLOUT, 0};
+      poll(&room, 1, static_cast<int>(wait_ns / 1'000'000) + 1);
+    }
+    ++part;
+  }
+}
 
 termios RawSettings(termios settings) {
   cfmakeraw(&settings);
@@ -78,10 +123,10 @@ bool EnterTerminalModes() {
   return true;
 }
 
-void LeaveTerminalModes() {
+void LeaveTerminalModes(std::string_view then) {
   if (!g_entered.exchange(false)) return;
   const int saved_errno = errno;  // a signal handler must not disturb the interrupted code's errno
-  WriteBestEffort(g_leave_sequence);
+  WriteBeforeGivingUp({g_leave_sequence, then}, MonotonicNs() + kLeaveTimeoutNs);
   while (tcsetattr(g_input_fd, TCSANOW, &g_saved_settings) != 0 && errno == EINTR) {
   }
   errno = saved_errno;

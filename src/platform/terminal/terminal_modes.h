@@ -24,8 +24,11 @@ bool SaveTerminalModes(int input_fd, int output_fd, std::string_view palette_res
 bool EnterTerminalModes();
 
 // Restores the saved settings, the palette and the normal screen, visible cursor and wrap (also
-// before a stop: the palette is set again with the next full picture); does nothing when
-// the show's modes are not in force. Async-signal-safe.
-void LeaveTerminalModes();
+// before a stop: the palette is set again with the next full picture), then writes `then` on the
+// normal screen; does nothing when the show's modes are not in force. A terminal that takes
+// nothing is given at most a second for it, then the settings are restored anyway. What the
+// show wrote before and the terminal has not read yet is dropped where that makes room.
+// Async-signal-safe.
+void LeaveTerminalModes(std::string_view then = {});
 
 }  // namespace ansicomic

@@ -24,7 +24,10 @@ class TerminalPlatform::KeyDelivery final : public KeyEventSink {
     switch (event.kind) {
       case KeyEvent::Kind::kKey: input_.PushKey(event.code); break;
       case KeyEvent::Kind::kExtendedKey: input_.PushExtendedKey(event.code); break;
-      case KeyEvent::Kind::kBreak: input_.RequestBreak(); break;
+      case KeyEvent::Kind::kBreak:
+        input_.RequestBreak();
+        platform_.BreakRequested();
+        break;
       case KeyEvent::Kind::kSuspend: platform_.suspend_requested_ = true; return;
     }
     ++platform_.inputs_delivered_;
@@ -62,6 +65,7 @@ bool TerminalPlatform::WaitForRoom() {
   while (too_small_ && !input.requested) WaitOnce(Clock::time_point::max(), input);
   start_ = Clock::now();
   stops_ = StopAccount<Clock::time_point>(start_);
+  stall_ = OutputStall{};  // its times were on the clock just restarted
   refresh_.Reset();
   return !input.requested;
 }
@@ -74,17 +78,27 @@ void TerminalPlatform::Present(const Frame& frame) {
 }
 
 void TerminalPlatform::DrawPending() {
-  if (refresh_.Pending()) Draw();
+  if (refresh_.Pending() && !Behind()) Draw();
 }
 
 PlatformTime TerminalPlatform::Now() { return Elapsed(); }
 
 PlatformTime TerminalPlatform::Elapsed() {
+  const PlatformTime running = RunningTime();
+  return running - stall_.HeldUp(running);
+}
+
+PlatformTime TerminalPlatform::RunningTime() {
   Clock::time_point now = Clock::now();
   const std::optional<Clock::time_point> continued_at = TakeContinue();
   stops_.Working(now, continued_at);
   if (continued_at) now = Clock::now();  // `now` may be from before the stop
   return std::chrono::duration_cast<PlatformTime>(now - start_ - stops_.Total());
+}
+
+TerminalPlatform::Clock::time_point TerminalPlatform::ClockTimeOf(PlatformTime time) {
+  // As things stand: a stall of the output that goes on moves the time later still.
+  return start_ + stops_.Total() + time + stall_.HeldUp(RunningTime());
 }
 
 void TerminalPlatform::WaitUntil(PlatformTime deadline, InputSink& input) {
@@ -104,11 +118,20 @@ void TerminalPlatform::PollInput(InputSink& input) { WaitOnce(Clock::now(), inpu
 
 void TerminalPlatform::Tone(std::uint16_t) { Beep(); }  // a terminal has only its bell
 
-void TerminalPlatform::Beep() { WriteAll(output_fd_, "\a"); }
+void TerminalPlatform::Beep() {
+  // After the drawing that waits, if any: a bell inside it could end a control string early.
+  if (!Behind()) {
+    out_.Clear();
+    written_ = 0;
+  }
+  out_.Append('\a');
+  WriteWaiting();
+}
 
 TerminalPlatform::Clock::time_point TerminalPlatform::EarliestWake(Clock::time_point wake_at) {
   if (decoder_.Pending()) wake_at = std::min(wake_at, last_byte_at_ + KeyDecoder::kSequenceTimeout);
-  if (refresh_.Pending()) wake_at = std::min(wake_at, ClockTimeOf(refresh_.Due()));
+  // Behind, the next drawing waits for room instead, which the wait watches for.
+  if (refresh_.Pending() && !Behind()) wake_at = std::min(wake_at, ClockTimeOf(refresh_.Due()));
   if (frame_blinks_ && has_frame_ && !too_small_) {
     const long long now_us = Elapsed().count();
     const PlatformTime next_phase{NextPhaseStartUs(now_us, kBlinkHalfPeriodUs)};
@@ -123,7 +146,10 @@ void TerminalPlatform::WaitOnce(Clock::time_point wake_at, InputSink& input) {
   const Clock::time_point earliest = EarliestWake(wake_at);
   const Clock::time_point sleep_began = Clock::now();
   const Clock::time_point wake = std::min(earliest, sleep_began + kLongestSleep);
-  std::array<pollfd, 2> fds = {{{input_fd_, POLLIN, 0}, {SignalWakeFd(), POLLIN, 0}}};
+  // poll() skips a descriptor of -1: the output is only watched while a drawing waits.
+  std::array<pollfd, 3> fds = {{{input_fd_, POLLIN, 0},
+                                {SignalWakeFd(), POLLIN, 0},
+                                {Behind() ? output_fd_ : -1, POLLOUT, 0}}};
   const timespec timeout = ToTimespec(std::max(Clock::duration{0}, wake - sleep_began));
   const int polled = ppoll(fds.data(), fds.size(), &timeout, nullptr);
   const int poll_error = errno;
@@ -131,7 +157,7 @@ void TerminalPlatform::WaitOnce(Clock::time_point wake_at, InputSink& input) {
   // taken in now, before the clock is read again.
   const Clock::time_point woke = Clock::now();  // read before the continue is taken
   stops_.Woke(sleep_began, wake, woke, TakeContinue());
-  if (polled < 0 && poll_error != EINTR) throw TerminalLost{};
+  if (polled < 0 && poll_error != EINTR) throw TerminalLost{poll_error};
   // A signal that interrupted the sleep has been noted by its handler already.
   const bool interrupted = polled < 0;
   if (interrupted || (fds[1].revents & POLLIN)) ActOnSignals(TakeSignalEvents(), input);
@@ -140,15 +166,17 @@ void TerminalPlatform::WaitOnce(Clock::time_point wake_at, InputSink& input) {
   } else if (fds[0].revents & POLLIN) {
     ReadKeys(input);
   } else if (fds[0].revents & (POLLHUP | POLLERR | POLLNVAL)) {
-    throw TerminalLost{};
+    throw TerminalLost{fds[0].revents & POLLNVAL ? EBADF : 0};
   }
+  // The write tells whether the terminal has room or has gone.
+  if (!interrupted && fds[2].revents != 0) WriteWaiting();
   if (decoder_.Pending() && Clock::now() >= last_byte_at_ + KeyDecoder::kSequenceTimeout) {
     KeyDelivery delivery(*this, input);
     decoder_.Timeout(delivery);
   }
   if (suspend_requested_) Suspend();
   if (frame_blinks_ && BlinkPhaseOn(Now().count()) != blink_phase_on_) RequestDraw();
-  if (refresh_.TakeDue(Elapsed())) Draw();
+  if (!Behind() && refresh_.TakeDue(Elapsed())) Draw();
 }
 
 void TerminalPlatform::ReadKeys(InputSink& input) {
@@ -163,6 +191,7 @@ void TerminalPlatform::ReadKeys(InputSink& input) {
 void TerminalPlatform::ActOnSignals(std::uint8_t events, InputSink& input) {
   if (events & kSignalInterrupt) {
     input.RequestBreak();
+    BreakRequested();
     ++inputs_delivered_;
   }
   if (events & kSignalSuspend) suspend_requested_ = true;
@@ -174,8 +203,15 @@ void TerminalPlatform::ActOnSignals(std::uint8_t events, InputSink& input) {
   }
 }
 
+void TerminalPlatform::BreakRequested() { stall_.Release(RunningTime()); }
+
 void TerminalPlatform::Suspend() {
   suspend_requested_ = false;
+  // What waits to be written belongs to a picture that the shell's screen replaces; the whole
+  // picture is drawn again on the way back.
+  out_.Clear();
+  written_ = 0;
+  stall_.Ended(RunningTime());
   LeaveTerminalModes();
   const Clock::time_point stopped_at = Clock::now();
   StopProcess();
@@ -187,7 +223,7 @@ void TerminalPlatform::Suspend() {
 
 void TerminalPlatform::Resume() {
   // The shell had the terminal meanwhile: modes, size and screen may all have changed.
-  if (!EnterTerminalModes()) throw TerminalLost{};
+  if (!EnterTerminalModes()) throw TerminalLost{errno};
   UpdateSize();
   RequestDraw();
 }
@@ -207,6 +243,7 @@ void TerminalPlatform::Draw() {
   const PlatformTime now = Elapsed();
   refresh_.Drawn(now);
   out_.Clear();
+  written_ = 0;
   if (too_small_) {
     if (notice_shown_) return;
     RenderSizeNotice(options_.terminal_columns, options_.terminal_rows, out_);
@@ -216,7 +253,16 @@ void TerminalPlatform::Draw() {
     options_.blink_phase_on = blink_phase_on_;
     renderer_.Render(frame_, options_, out_);
   }
-  if (out_.Size() > 0) WriteAll(output_fd_, out_.View());
+  WriteWaiting();
+}
+
+void TerminalPlatform::WriteWaiting() {
+  if (!Behind()) return;
+  const std::size_t taken = WriteWhatFits(output_fd_, out_.View().substr(written_));
+  written_ += taken;
+  const PlatformTime running = RunningTime();
+  if (taken > 0) stall_.Ended(running);
+  if (Behind()) stall_.Blocked(running);
 }
 
 }  // namespace ansicomic

@@ -47,13 +47,15 @@ WindowLossWatch::WindowLossWatch(SDL_Window* window) {
 #endif
 }
 
-bool WindowLossWatch::Destroyed(const SDL_Event& event) const {
+bool WindowLossWatch::Destroyed(const SDL_Event& event) {
 #if defined(SDL_VIDEO_DRIVER_X11)
   if (event.type != SDL_SYSWMEVENT || x11_window_ == 0) return false;
   const SDL_SysWMmsg* message = event.syswm.msg;
-  return message != nullptr && message->subsystem == SDL_SYSWM_X11 &&
-         message->msg.x11.event.type == DestroyNotify &&
-         message->msg.x11.event.xdestroywindow.window == x11_window_;
+  const bool destroyed = message != nullptr && message->subsystem == SDL_SYSWM_X11 &&
+                         message->msg.x11.event.type == DestroyNotify &&
+                         message->msg.x11.event.xdestroywindow.window == x11_window_;
+  destroyed_ = destroyed_ || destroyed;
+  return destroyed;
 #else
   (void)event;
   return false;
@@ -62,7 +64,7 @@ bool WindowLossWatch::Destroyed(const SDL_Event& event) const {
 
 bool WindowLossWatch::Lost() const {
 #if defined(SDL_VIDEO_DRIVER_X11)
-  return x11_window_ != 0 && g_window_lost.load();
+  return x11_window_ != 0 && (destroyed_ || g_window_lost.load());
 #else
   return false;
 #endif

@@ -152,8 +152,10 @@ WindowPlatform::WindowPlatform(SDL_Window* window)
 WindowPlatform::~WindowPlatform() {
   audio_.reset();
   if (loss_watch_->Lost()) {
-    // The window system has already taken the window, and taking it down again would only
-    // bring more errors; the process is about to end and its connection with it.
+    // The window system has already taken the window. Taking it down again would only bring
+    // errors, and SDL_Quit would take it down and then hand them to Xlib's own handler, which
+    // ends the program with its message; the process is about to end and its connections
+    // with it.
     return;
   }
   SDL_DestroyWindow(window_);
