@@ -3,6 +3,7 @@
 #include <langinfo.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <clocale>
 #include <cstdio>
 #include <cstdlib>
@@ -13,6 +14,7 @@
 #include "platform/terminal/terminal_io.h"
 #include "platform/terminal/terminal_modes.h"
 #include "platform/terminal/terminal_platform.h"
+#include "platform/terminal/terminal_query.h"
 #include "video/dac.h"
 
 namespace ansicomic {
@@ -22,6 +24,14 @@ namespace {
 int Fail(std::string_view problem) {
   std::fprintf(stderr, "ansicomic: %.*s\n", static_cast<int>(problem.size()), problem.data());
   return 1;
+}
+
+// One line on standard error while raw mode may be in force, which leaves a line feed without
+// its carriage return.
+void Warn(std::string_view warning) {
+  std::fprintf(stderr, "ansicomic: %.*s%s", static_cast<int>(warning.size()), warning.data(),
+               isatty(STDERR_FILENO) == 1 ? "\r\n" : "\n");
+  std::fflush(stderr);
 }
 
 }  // namespace
@@ -64,7 +74,43 @@ TerminalEnvironment ReadEnvironment() {
   environment.tmux = std::getenv("TMUX");
   environment.xterm_version = std::getenv("XTERM_VERSION");
   environment.vte_version = std::getenv("VTE_VERSION");
+  environment.konsole_version = std::getenv("KONSOLE_VERSION");
   return environment;
+}
+
+struct Start {
+  TerminalSetup setup;
+  KeyDecoder decoder;  // holds what the last answers left unfinished
+  bool break_requested = false;
+};
+
+// Asks the terminal what it is, and its palette where palette mode is wanted, within one wait
+// of kAnswerWait, and chooses the setup from the answers.
+Start AskAndChoose(ColourChoice colours, const TerminalEnvironment& environment,
+                   const TerminfoTraits& terminfo, bool utf8) {
+  Start start;
+  TerminalAnswers answers;
+  const auto deadline = std::chrono::steady_clock::now() + kAnswerWait;
+  start.break_requested =
+      AskTerminal(STDIN_FILENO, STDOUT_FILENO, kIdentifyQueries, deadline, start.decoder, answers)
+          .break_requested;
+  const TerminalIdentity identity = IdentifyTerminal(answers, environment);
+  start.setup = ChooseTerminalSetup(colours, identity, answers, environment, terminfo, utf8);
+  if (start.setup.ask_palette && !start.break_requested) {
+    start.break_requested =
+        AskTerminal(STDIN_FILENO, STDOUT_FILENO, PaletteQueries(), deadline, start.decoder, answers)
+            .break_requested;
+    answers.palette_asked = true;
+    start.setup = ChooseTerminalSetup(colours, identity, answers, environment, terminfo, utf8);
+  }
+  return start;
+}
+
+void WriteCaretC() {
+  try {
+    WriteAll(STDOUT_FILENO, "^C\r\n");
+  } catch (const TerminalLost&) {
+  }
 }
 
 }  // namespace
@@ -86,16 +132,35 @@ int RunInTerminal(const TerminalShow& show, ColourChoice colours) {
       terminfo.found ? TooFewColoursProblem(term, terminfo.colours) : "";
   if (!colour_problem.empty()) return Fail(colour_problem);
 
-  const TerminalSetup setup =
-      ChooseTerminalSetup(colours, ReadEnvironment(), terminfo, LocaleIsUtf8());
-  if (!SaveTerminalModes(STDIN_FILENO, STDOUT_FILENO, setup.palette_reset, setup.clear_on_exit) ||
-      !InstallSignalHandlers() || !EnterTerminalModes()) {
+  // Raw input first, so that the answers to the questions are not echoed; the show's screen
+  // once they have come, and the warning, if any, has been written on the normal screen.
+  if (!SaveTerminalModes(STDIN_FILENO, STDOUT_FILENO, "", !terminfo.alternate_screen) ||
+      !InstallSignalHandlers() || !EnterRawInput()) {
+    return Fail("cannot switch the terminal to full-screen mode");
+  }
+  Start start;
+  try {
+    start = AskAndChoose(colours, ReadEnvironment(), terminfo, LocaleIsUtf8());
+  } catch (const TerminalLost&) {
+    LeaveTerminalModes();
+    return 1;
+  }
+  const TerminalSetup& setup = start.setup;
+  PrepareLeaving(setup.palette_restore, setup.clear_on_exit);
+  if (!setup.warning.empty()) Warn(setup.warning);
+  if (start.break_requested) {
+    LeaveTerminalModes();
+    WriteCaretC();
+    return kBreakExitCode;
+  }
+  if (!EnterTerminalModes()) {
+    LeaveTerminalModes();
     return Fail("cannot switch the terminal to full-screen mode");
   }
 
   int code = 1;
   try {
-    TerminalPlatform platform(STDIN_FILENO, STDOUT_FILENO, setup.render);
+    TerminalPlatform platform(STDIN_FILENO, STDOUT_FILENO, setup.render, start.decoder);
     code = platform.WaitForRoom() ? show(platform, BlankDisplay()) : kBreakExitCode;
     platform.DrawPending();  // the last frame, whose refresh has not come yet
   } catch (const TerminalLost&) {
@@ -106,12 +171,10 @@ int RunInTerminal(const TerminalShow& show, ColourChoice colours) {
     throw;
   }
   LeaveTerminalModes();
-  if (code == kBreakExitCode) {
-    try {
-      WriteAll(STDOUT_FILENO, "^C\r\n");
-    } catch (const TerminalLost&) {
-    }
-  }
+  // Where there is no alternate screen, the show has cleared the warning away with its own.
+  if (!setup.warning.empty() && setup.clear_on_exit && isatty(STDERR_FILENO) == 1)
+    Warn(setup.warning);
+  if (code == kBreakExitCode) WriteCaretC();
   return code;
 }
 
