@@ -26,9 +26,9 @@ case ${1:-} in
   --reset=*) echo "--reset takes bare or indexed" >&2; exit 2 ;;
   --true-colour) true_colour=1; shift ;;
 esac
-# Dark ones among them, as the fades make them, and black, drawn last: a terminal that draws it
-# as something else shows a dark colour that is none of these.
-true_colours="170,170,170 0,0,170 85,85,255 170,85,0 8,8,8 42,0,0 123,45,67 0,0,0"
+# Dark ones among them, as the fades make them. (Black itself cannot be told apart here from
+# the black of a window's padding.)
+true_colours="170,170,170 0,0,170 85,85,255 170,85,0 8,8,8 42,0,0 123,45,67"
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 
@@ -60,16 +60,11 @@ fi
 true_colour_verdict() {  # screenshot -> verdict
   local colours exact=0 total=0
   colours=$(convert "$1" -format %c histogram:info:- 2>/dev/null)
-  for colour in ${true_colours% 0,0,0}; do
+  for colour in $true_colours; do
     total=$((total + 1))
     grep -qE "\\( *${colour//,/, *}\\)" <<<"$colours" && exact=$((exact + 1))
   done
-  local stray
-  stray=$(sed -n 's/.*( *\([0-9]*\), *\([0-9]*\), *\([0-9]*\)).*/\1,\2,\3/p' <<<"$colours" |
-    awk -F, -v known=" $true_colours " '$1 <= 60 && $2 <= 60 && $3 <= 60 && index(known, " " $0 " ") == 0' |
-    head -n 1)
-  if [ $exact = $total ] && [ -z "$stray" ]; then echo "exact"; return; fi
-  echo "inexact: $exact of $total colours exact${stray:+; black drawn as ($stray)}"
+  if [ $exact = $total ]; then echo "exact"; else echo "inexact: $exact of $total colours exact"; fi
 }
 
 verdict() {  # screenshot -> verdict

@@ -14,13 +14,17 @@ terminal_command() {  # NAME -> the command that runs the rest of the arguments 
   local xterm=(xterm -fn fixed -geometry 80x25+0+0 -bw 0 +sb -e)
   case $name in
     xterm) echo "${xterm[*]}" ;;
-    tmux) echo "${xterm[*]} tmux -L check$$ -f /dev/null new-session" ;;
+    # A row more for tmux's status line.
+    tmux) echo "${xterm[*]/80x25/80x26} tmux -L check$$ -f /dev/null new-session" ;;
     screen) echo "${xterm[*]} screen -q" ;;
     urxvt) echo "urxvt -geometry 80x25+0+0 -e" ;;
     st) echo "st -g 80x25+0+0 -e" ;;
     mlterm) echo "mlterm -g 80x25+0+0 -e" ;;
-    kitty) echo "kitty" ;;
-    alacritty) echo "alacritty -e" ;;
+    kitty)
+      echo "kitty -o remember_window_size=no -o initial_window_width=82c" \
+        "-o initial_window_height=26c"
+      ;;
+    alacritty) echo "alacritty -o window.dimensions.columns=80 -o window.dimensions.lines=25 -e" ;;
     konsole) echo "dbus-run-session -- konsole --nofork -e" ;;
     xfce4) echo "dbus-run-session -- xfce4-terminal --disable-server --geometry 80x25+0+0 -x" ;;
     gnome) echo "dbus-run-session -- gnome-terminal --wait --geometry 80x25+0+0 --" ;;

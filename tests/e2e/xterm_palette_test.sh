@@ -112,9 +112,6 @@ for colour in $users_palette; do
   printf '\033]4;%d;rgb:%02x/%02x/%02x\033\\\\' \$i \$(echo \$colour | tr , ' ')
   i=\$((i + 1))
 done
-# A moment for xterm to settle: right after it starts it may take longer than the show waits
-# for its answers.
-sleep 1
 script -q -c 'echo \$\$ >"$work/pid2"; exec "$ansicomic"' "$work/typescript"
 printf '\033[2J\033[H'
 for i in 0 1 2 3 4 5 6 7; do printf '\033[4%dm      ' \$i; done
