@@ -198,7 +198,8 @@ TEST(PaletteRestore, ResetsWhatWasNotGiven) {
   TerminalAnswers some;
   some.palette[3] = "rgb:aa/55/00";
   EXPECT_EQ(PaletteRestore(some, PaletteDialect::kOsc4EachEntry),
-            "\x1b]104;0;1;2;4;5;6;7;8;9;10;11;12;13;14;15\x1b\\\x1b]4;3;rgb:aa/55/00\x1b\\");
+            "\x1b]104;0;1;2;4;5;6;7;8;9;10;11;12;13;14;15\x1b\\\x1b]104\x1b\\"
+            "\x1b]4;3;rgb:aa/55/00\x1b\\");
   EXPECT_EQ(PaletteRestore(some, PaletteDialect::kLinuxConsole), "\x1b]R");
 }
 

@@ -26,14 +26,10 @@ TerminalEnvironment Env(const char* term, const char* colorterm = nullptr) {
 }
 
 // A terminal that answered DA1 and was named, with its palette given or not.
-TerminalIdentity Answering(TerminalKind kind, long version = 0) {
-  return {kind, version, TerminalIdentity::Source::kAnswer, true};
-}
+TerminalIdentity Answering(TerminalKind kind, long version = 0) { return {kind, version, true}; }
 constexpr TerminalIdentity kSilent{};  // answered nothing, named by nothing
 // Named by TERM alone, in a terminal that answered nothing.
-TerminalIdentity Claimed(TerminalKind kind) {
-  return {kind, 0, TerminalIdentity::Source::kEnvironment, false};
-}
+TerminalIdentity Claimed(TerminalKind kind) { return {kind, 0, false}; }
 
 TerminalAnswers PaletteAsked(bool given) {
   TerminalAnswers answers;

@@ -150,9 +150,10 @@ TerminalSetup ChooseTerminalSetup(ColourChoice choice, const TerminalIdentity& i
   };
   // No palette to wait for: asked already, or no answer can come (the Linux console has none).
   const bool palette_settled = answers.palette_asked || !identity.answers || linux_console;
-  // Palette mode can be given back: every entry was given, or OSC 104 gives the others back.
-  const bool restorable =
-      answers.PaletteEntriesAnswered() == kAskedPaletteEntries || row.resets_indexed;
+  // Palette mode can be given back: every entry was given, or one of the two OSC 104 that go
+  // before the given ones brings the others back.
+  const bool restorable = answers.PaletteEntriesAnswered() == kAskedPaletteEntries ||
+                          row.resets_indexed || row.resets_all;
   auto refuse = [&](std::string_view option, std::string_view why, ColourMode instead) {
     setup.warning = std::string("--colours=") + std::string(option) + " does not work in " +
                     std::string(TerminalName(identity.kind)) + ", which " + std::string(why) +

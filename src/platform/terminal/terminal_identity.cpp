@@ -81,9 +81,7 @@ constexpr long kVteModel = 65;
 // Since patch 354 xterm answers XTVERSION.
 constexpr long kFirstXtermWithVersion = 354;
 
-TerminalIdentity Named(TerminalKind kind, long version) {
-  return {kind, version, TerminalIdentity::Source::kAnswer, true};
-}
+TerminalIdentity Named(TerminalKind kind, long version) { return {kind, version, true}; }
 
 // What the answers say by themselves; kUnknown when they name nobody.
 TerminalIdentity FromAnswers(const TerminalAnswers& answers) {
@@ -114,7 +112,6 @@ TerminalIdentity FromAnswers(const TerminalAnswers& answers) {
 TerminalIdentity FromEnvironment(const TerminalEnvironment& env) {
   const std::string_view term = View(env.term);
   TerminalIdentity claim;
-  claim.source = TerminalIdentity::Source::kEnvironment;
   auto is = [&](TerminalKind kind, long version = 0) {
     claim.kind = kind;
     claim.version = version;
@@ -265,8 +262,10 @@ std::string PaletteRestore(const TerminalAnswers& answers, PaletteDialect dialec
       entries += "\x1b]4;" + std::to_string(index) + ";" + given + "\x1b\\";
     }
   }
-  if (!resets.empty()) resets += sequences::kStringTerminator;
-  if (entries.empty()) resets += sequences::kResetPalette;
+  // Some terminals honour only the one reset, some only the other; the entries given are set
+  // after both.
+  if (!resets.empty())
+    resets += std::string(sequences::kStringTerminator) + std::string(sequences::kResetPalette);
   return resets + entries;
 }
 

@@ -81,8 +81,6 @@ struct TerminalIdentity {
   // As the terminal numbers itself, components as a.b.c -> a*10000 + b*100 + c: xterm's patch
   // 379, VTE's 7006, screen's 40900, tmux 3.3a's 30300; 0 when not known.
   long version = 0;
-  enum class Source : std::uint8_t { kNone, kAnswer, kEnvironment };
-  Source source = Source::kNone;
   bool answers = false;  // it answered DA1: replies can be waited for
 };
 
@@ -90,9 +88,9 @@ TerminalIdentity IdentifyTerminal(const TerminalAnswers& answers,
                                   const TerminalEnvironment& environment);
 
 // The bytes that set the terminal's palette entries 0-15 back as they were before palette mode
-// changed them: each entry the terminal gave, as it gave it; the others reset by OSC 104 with
-// their indices, and where no entry was given, then a bare OSC 104 too (some terminals honour
-// only one of the two). The Linux console's own ESC ] R.
+// changed them: each entry the terminal gave, as it gave it; where it did not give them all,
+// first OSC 104 with the indices of the others and a bare OSC 104 (some terminals honour only
+// the one, some only the other). The Linux console's own ESC ] R.
 std::string PaletteRestore(const TerminalAnswers& answers, PaletteDialect dialect);
 
 }  // namespace ansicomic
