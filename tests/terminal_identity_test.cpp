@@ -70,6 +70,13 @@ TerminalEnvironment FromXterm(TerminalEnvironment own) {
   return own;
 }
 
+// Konsole's answers without XTVERSION, as Konsoles before it had it answer.
+constexpr TerminalRecording kKonsoleWithoutVersion = {
+    "Konsole without XTVERSION",
+    "\x1b[>1;115;0c"
+    "\x1b[?62;1;4c",
+    {"xterm-256color", "truecolor", nullptr, nullptr, nullptr, nullptr, "211201"}};
+
 const IdentityCase kCases[] = {
     // As each terminal starts from a clean environment.
     {"Xterm", &kXtermRecording, kXtermRecording.environment, kXterm8, kXterm, 379, 16, kPalette},
@@ -97,6 +104,8 @@ const IdentityCase kCases[] = {
      kSt, 0, 16, kPalette, PaletteDialect::kOsc4EachEntry},
     {"KonsoleFromXterm", &kKonsoleRecording, FromXterm(kKonsoleRecording.environment), kXterm256,
      kKonsole, 221203, 16, kTrueColour},
+    {"KonsoleWithoutXtversionFromXterm", &kKonsoleWithoutVersion,
+     FromXterm(kKonsoleWithoutVersion.environment), kXterm256, kKonsole, 211201, 0, kTrueColour},
     {"MltermFromXterm", &kMltermRecording, FromXterm(kMltermRecording.environment), kXterm8,
      kMlterm, 0, 16, kPalette},
     {"GnomeTerminalFromXterm", &kGnomeTerminalRecording,

@@ -109,7 +109,11 @@ TEST(TerminalReports, LeaveAPauseWaitingAndNeverHoldBackCtrlC) {
   ASSERT_TRUE(session.PumpUntil([&] { return PauseShowing(session); }, 120s))
       << session.ScreenText();
   const std::string story = StoryRows(session);
-  for (const char* report : {"\x1b[I", "\x1b[O", "\x1b[8;25;80t", "\x1b[1;1R", "\x1b[1;40R"}) {
+  // Late answers to the queries of the start too, rxvt-unicode's ended by ESC alone among them.
+  for (const char* report :
+       {"\x1b[I", "\x1b[O", "\x1b[8;25;80t", "\x1b[1;1R", "\x1b[1;40R", "\x1bP>|XTerm(379)\x1b\\",
+        "\x1b[>85;95;0c", "\x1b]4;1;rgb:cdcd/0000/0000\x07",
+        "\x1b]4;0;rgb:0000/0000/0000\x1b\x1b]4;1;rgb:cdcd/0000/0000\x1b\x1b[?1;2c"}) {
     session.Type(report);
     session.Pump(100ms);
   }
