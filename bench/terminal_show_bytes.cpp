@@ -22,14 +22,17 @@ struct Mode {
   const char* name;
   ColourMode colour_mode;
   CharacterSet character_set;
+  PaletteDialect dialect = PaletteDialect::kOsc4;
 };
 
-constexpr std::array<Mode, 5> kModes = {{
+constexpr std::array<Mode, 6> kModes = {{
     {"24-bit", ColourMode::kTrueColour, CharacterSet::kUtf8},
     {"256 colours", ColourMode::kPalette256, CharacterSet::kUtf8},
     {"16 standard colours", ColourMode::kStandard16, CharacterSet::kUtf8},
     {"palette", ColourMode::kPalette, CharacterSet::kUtf8},
     {"palette, C locale", ColourMode::kPalette, CharacterSet::kAscii},
+    {"palette, OSC 4 each", ColourMode::kPalette, CharacterSet::kUtf8,
+     PaletteDialect::kOsc4EachEntry},
 }};
 
 struct Tally {
@@ -52,6 +55,7 @@ int main() {
       RenderOptions options;
       options.colour_mode = kModes[i].colour_mode;
       options.character_set = kModes[i].character_set;
+      options.palette_dialect = kModes[i].dialect;
       options.blink_phase_on = BlinkPhaseOn(at.Now().count());
       Tally& tally = tallies[i];
       tally.out.Clear();

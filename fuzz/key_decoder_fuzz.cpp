@@ -6,7 +6,9 @@
 //   Ctrl-Z byte: no sequence, finished or not, swallows them;
 // - after everything, end whatever it still holds at one more Ctrl-C, the break coming last;
 // - give the same keys when terminal reports come between the reads, whole or cut by a
-//   silence: a report is never a key and never changes the keys around it.
+//   silence: a report is never a key and never changes the keys around it;
+// - hand on replies no longer than it keeps, from which the palette given back holds nothing
+//   but its own sequences: no byte of a reply can make it send anything else.
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
@@ -14,11 +16,23 @@
 #include <vector>
 
 #include "platform/terminal/key_decoder.h"
+#include "platform/terminal/terminal_identity.h"
 
 namespace {
 
 using ansicomic::KeyDecoder;
 using ansicomic::KeyEvent;
+
+// What the palette restore may hold besides the entries' digits: its sequences' own bytes.
+bool OnlyRestoreBytes(std::string_view bytes) {
+  for (char ch : bytes) {
+    const bool allowed = (ch >= '0' && ch <= '9') || (ch >= 'a' && ch <= 'f') ||
+                         (ch >= 'A' && ch <= 'F') || ch == '\x1b' || ch == ']' || ch == ';' ||
+                         ch == '\\' || ch == ':' || ch == '/' || ch == 'r' || ch == 'g';
+    if (!allowed) return false;
+  }
+  return true;
+}
 
 class RecordingSink final : public ansicomic::KeyEventSink {
  public:
@@ -28,6 +42,14 @@ class RecordingSink final : public ansicomic::KeyEventSink {
     }
     events.push_back(event);
   }
+  void OnReply(const ansicomic::TerminalReply& reply) override {
+    if (reply.body.size() > 96) std::abort();
+    ansicomic::TakeReply(reply, answers);
+    if (!OnlyRestoreBytes(ansicomic::PaletteRestore(answers, ansicomic::PaletteDialect::kOsc4)))
+      std::abort();
+    ansicomic::IdentifyTerminal(answers, {"xterm-256color"});
+  }
+  ansicomic::TerminalAnswers answers;
   std::size_t Count(KeyEvent::Kind kind) const {
     std::size_t count = 0;
     for (const KeyEvent& event : events) count += event.kind == kind ? 1 : 0;
@@ -57,6 +79,11 @@ constexpr Report kReports[] = {
     {"\x1b]11;rgb:0000/0000/0000\x1b\\", 8},
     {"\x1b]4;1;rgb:aa/00/00\x07", 3},
     {"\x1bP>|term 1.0\x1b\\", 13},
+    // As real terminals answered the start's queries (tests/terminal_recordings.h).
+    {"\x1bP>|XTerm(379)\x1b\\", 8},
+    {"\x1b[>85;95;0c", 4},
+    {"\x1b]4;15;rgb:ffff/ffff/ffff\x07", 8},
+    {"\x1b]4;0;rgb:0000/0000/0000\x1b\x1b]4;1;rgb:cdcd/0000/0000\x1b\x1b[?1;2c", 8},
 };
 
 void Feed(KeyDecoder& decoder, std::string_view bytes, RecordingSink& sink) {

@@ -22,7 +22,12 @@ const KeyEvent kUnknown = X(Code(ScanCode::kUnknown));
 class Recorder final : public KeyEventSink {
  public:
   void OnKeyEvent(KeyEvent event) override { events.push_back(event); }
+  void OnReply(const TerminalReply& reply) override {
+    replies.push_back(std::string(1, reply.introducer) + std::string(reply.body) +
+                      (reply.whole ? "" : "..."));
+  }
   std::vector<KeyEvent> events;
+  std::vector<std::string> replies;
 };
 
 std::string Describe(const std::vector<KeyEvent>& events) {
@@ -117,6 +122,10 @@ const Case kCases[] = {
     {"StatusReport", {"\x1b[0n"}, false, {}},
     {"TerminalParameters", {"\x1b[2;1;1;112;112;1;0x"}, false, {}},
     {"LongDeviceAttributes", {"\x1b[?64;1;2;6;9;15;16;17;18;21;22;28c" "a"}, false, {K('a')}},
+    // rxvt-unicode ends a reply with ESC alone, right before its next one.
+    {"ReplyEndedByEscAlone", {"\x1b]4;0;rgb:0000/0000/0000\x1b\x1b[?1;2c" "a"}, false, {K('a')}},
+    {"ReplyEndedByEscAloneSplit", {"\x1b]4;0;rgb:0/0/0\x1b", "\x1b]4;1;rgb:c/0/0\x1b", "\x1b[?1;2c"},
+     false, {}, true},
     // Reports cut by a silence: the rest still belongs to them.
     {"ReplySplitByASilence", {"\x1b[?6", "2;22c", "q"}, false, {K('q')}, true},
     {"WindowReportSplitByASilence", {"\x1b[8;2", "5;80t", "q"}, false, {K('q')}, true},
@@ -169,6 +178,45 @@ TEST_P(KeyDecoderTest, GivesTheConsoleItsKeys) {
 
 INSTANTIATE_TEST_SUITE_P(Keys, KeyDecoderTest, ::testing::ValuesIn(kCases),
                          [](const auto& test) { return std::string(test.param.name); });
+
+// The replies go to OnReply whole, however they were cut into reads, and
+// whatever keys come around them; what is not a reply to a query (a key, a report without a
+// private marker, a control string broken off) does not.
+TEST(KeyDecoderReplies, AreHandedOnWhole) {
+  const std::string_view bytes =
+      "\x1bP>|XTerm(379)\x1b\\"
+      "a"
+      "\x1b[>41;379;0c"
+      "\x1b[A"
+      "\x1b]4;3;rgb:cdcd/cdcd/0000\x07"
+      "\x1b[12;40R"
+      "\x1b]4;4;rgb:0/0/ee\x1b\x1b[?2026;2$y"
+      "\x1b]11;rgb:00\x03"
+      "\x1b[?64;1;2;6;9;15;16;17;18;21;22;28c";
+  const std::vector<std::string> expected = {
+      "P>|XTerm(379)",   "[>41;379;0c", "]4;3;rgb:cdcd/cdcd/0000",
+      "]4;4;rgb:0/0/ee", "[?2026;2$y",  "[?64;1;2;6;9;15;16;17;18;21;22;28c"};
+  for (std::size_t read_size = 1; read_size <= bytes.size(); read_size += 6) {
+    KeyDecoder decoder;
+    Recorder recorder;
+    for (std::size_t at = 0; at < bytes.size(); at += read_size) {
+      const std::string_view read = bytes.substr(at, read_size);
+      decoder.Feed({reinterpret_cast<const std::uint8_t*>(read.data()), read.size()}, recorder);
+    }
+    EXPECT_EQ(recorder.replies, expected) << "reads of " << read_size;
+    EXPECT_EQ(Describe(recorder.events), Describe({K('a'), X(72), kBreak})) << read_size;
+  }
+}
+
+TEST(KeyDecoderReplies, ALongReplyIsCutAndSaysSo) {
+  KeyDecoder decoder;
+  Recorder recorder;
+  const std::string reply = "\x1bP>|" + std::string(200, 'x') + "\x1b\\";
+  decoder.Feed({reinterpret_cast<const std::uint8_t*>(reply.data()), reply.size()}, recorder);
+  ASSERT_EQ(recorder.replies.size(), 1u);
+  EXPECT_EQ(recorder.replies[0].substr(recorder.replies[0].size() - 3), "...");
+  EXPECT_TRUE(recorder.events.empty());
+}
 
 TEST(KeyDecoderTimeout, OnlyAnUnfinishedSequenceIsPending) {
   KeyDecoder decoder;

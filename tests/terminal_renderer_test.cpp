@@ -468,6 +468,22 @@ TEST_F(RendererTest, PaletteModeSendsOnlyTheEntriesShownThatChanged) {
       << again;
 }
 
+// For terminals that take only the first entry of an OSC 4 (st): one entry a sequence.
+TEST_F(RendererTest, PaletteEntriesEachInASequenceOfTheirOwn) {
+  options_.colour_mode = ColourMode::kPalette;
+  options_.palette_dialect = PaletteDialect::kOsc4EachEntry;
+  Frame frame = BlankDisplay();
+  frame.cursor_shape = kHiddenCursorShape;
+  frame.At(1, 1) = Cell{'#', 0x1E};
+  Render(frame);
+  ASSERT_EQ(Differences(frame), "");
+  frame.dac[DacIndexForColour(1)] = DacEntry{0, 0, 41};
+  frame.dac[DacIndexForColour(14)] = DacEntry{61, 61, 20};
+  EXPECT_EQ(Render(frame),
+            "\x1b[?2026h\x1b]4;4;rgb:00/00/a6\x1b\\\x1b]4;11;rgb:f7/f7/51\x1b\\\x1b[?2026l");
+  EXPECT_EQ(Differences(frame), "");
+}
+
 TEST_F(RendererTest, TheLinuxConsoleGetsItsOwnPaletteSequence) {
   options_.colour_mode = ColourMode::kPalette;
   options_.palette_dialect = PaletteDialect::kLinuxConsole;

@@ -11,6 +11,7 @@
 
 #include <array>
 #include <cerrno>
+#include <cstdio>
 #include <cstdlib>
 #include <stdexcept>
 #include <thread>
@@ -128,6 +129,10 @@ PtySession::PtySession(const PtyOptions& options) : columns_(options.columns), r
   vterm_screen_enable_altscreen(screen_, 1);
   vterm_screen_reset(screen_, 1);
   palette_.Attach(screen_, vterm_obtain_state(vterm_));
+  for (const auto& [index, colour] : options.palette) palette_.Set(index, colour);
+  emulator_answers_ = options.emulator_answers;
+  answers_ = options.answers;
+  answers_palette_ = options.answers_palette;
   Spawn(options);
 }
 
@@ -216,6 +221,7 @@ void PtySession::TakeOutput() {
       room -= static_cast<std::size_t>(got);
     }
   }
+  AnswerQueries();
 }
 
 void PtySession::LimitReading(int bytes_per_second) {
@@ -396,7 +402,86 @@ int PtySession::OnTermProp(VTermProp prop, VTermValue* value, void* self) {
 
 void PtySession::OnEmulatorOutput(const char* bytes, size_t length, void* self) {
   // The emulator's answers to the program's queries go back to the program, as a terminal's do.
-  static_cast<PtySession*>(self)->Type(std::string_view(bytes, length));
+  auto& session = *static_cast<PtySession*>(self);
+  if (session.emulator_answers_) session.Type(std::string_view(bytes, length));
+}
+
+std::optional<std::string> PtySession::PaletteAnswer(std::string_view text,
+                                                     std::size_t& length) const {
+  length = 0;
+  constexpr std::string_view kStart = "\x1b]4;";
+  if (text.size() < kStart.size()) {
+    if (kStart.substr(0, text.size()) == text) return std::nullopt;  // maybe cut
+    length = 1;
+    return std::nullopt;
+  }
+  length = 1;
+  if (text.substr(0, kStart.size()) != kStart) return std::nullopt;
+  std::size_t at = kStart.size();
+  int index = 0;
+  while (at < text.size() && text[at] >= '0' && text[at] <= '9')
+    index = index * 10 + (text[at++] - '0');
+  const std::string_view rest = text.substr(at);
+  for (const std::string_view end : {std::string_view(";?\a"), std::string_view(";?\x1b\\")}) {
+    if (rest.substr(0, end.size()) == end && index < 256) {
+      length = at + end.size();
+      const std::uint32_t colour = palette_.Colour(index);
+      char answer[64];
+      std::snprintf(answer, sizeof answer, "\x1b]4;%d;rgb:%02x%02x/%02x%02x/%02x%02x", index,
+                    colour >> 16, colour >> 16, (colour >> 8) & 0xFF, (colour >> 8) & 0xFF,
+                    colour & 0xFF, colour & 0xFF);
+      return std::string(answer) + std::string(end.substr(2));  // ended as the query was
+    }
+    if (end.substr(0, rest.size()) == rest) length = 0;  // maybe cut
+  }
+  return std::nullopt;
+}
+
+void PtySession::AnswerQueries() {
+  for (;;) {
+    const std::size_t at = output_.find('\x1b', answered_up_to_);
+    if (at == std::string::npos) {
+      answered_up_to_ = output_.size();
+      return;
+    }
+    const std::string_view text = std::string_view(output_).substr(at);
+    bool cut = false;
+    bool answered = false;
+    for (const auto& [query, answer] : answers_) {
+      if (text.substr(0, query.size()) == query) {
+        Type(answer);
+        answered_up_to_ = at + query.size();
+        answered = true;
+        break;
+      }
+      cut = cut || query.substr(0, text.size()) == text;
+    }
+    if (answered) continue;
+    if (answers_palette_) {
+      std::size_t length = 0;
+      if (const std::optional<std::string> answer = PaletteAnswer(text, length)) {
+        Type(*answer);
+        answered_up_to_ = at + length;
+        continue;
+      }
+      cut = cut || length == 0;
+    }
+    if (cut) {
+      answered_up_to_ = at;  // the rest of the query comes with the next read
+      return;
+    }
+    answered_up_to_ = at + 1;
+  }
+}
+
+std::uint32_t PtySession::ForegroundAt(int row, int column) const {
+  const VTermColor colour = CellAt(row, column).fg;
+  return static_cast<std::uint32_t>(colour.rgb.red << 16 | colour.rgb.green << 8 | colour.rgb.blue);
+}
+
+std::uint32_t PtySession::BackgroundAt(int row, int column) const {
+  const VTermColor colour = CellAt(row, column).bg;
+  return static_cast<std::uint32_t>(colour.rgb.red << 16 | colour.rgb.green << 8 | colour.rgb.blue);
 }
 
 bool SameModes(const termios& a, const termios& b) {

@@ -12,6 +12,7 @@
 #include <vterm.h>
 
 #include <chrono>
+#include <cstdint>
 #include <functional>
 #include <optional>
 #include <string>
@@ -32,6 +33,16 @@ struct PtyOptions {
   bool input_from_null = false;  // standard input from /dev/null instead of the terminal
   bool output_to_pipe = false;   // standard output into a pipe instead of the terminal
   bool hangup_ignored = false;   // started with SIGHUP ignored, as under nohup
+
+  // How the terminal answers the program's queries: as libvterm does (DA1, DA2 ...), or not at
+  // all; and, either way, with these answers to these queries (each query's bytes as the
+  // program writes them), and with the palette entries for OSC 4 ; n ; ?, as xterm answers.
+  bool emulator_answers = true;
+  std::vector<std::pair<std::string, std::string>> answers;
+  bool answers_palette = false;
+  // Palette entries as set before the program started (0xRRGGBB), different from the ones that
+  // OSC 104 brings back.
+  std::vector<std::pair<int, std::uint32_t>> palette;
 };
 
 class PtySession {
@@ -77,6 +88,11 @@ class PtySession {
   bool LooksBlack() const;
   // Cells that show the terminal's default background: erased in it, or never written.
   int CellsInDefaultBackground() const;
+  // A cell's colours as 0xRRGGBB.
+  std::uint32_t ForegroundAt(int row, int column) const;
+  std::uint32_t BackgroundAt(int row, int column) const;
+  // A palette entry as 0xRRGGBB.
+  std::uint32_t PaletteEntry(int index) const { return palette_.Colour(index); }
   bool AlternateScreen() const { return alternate_screen_; }
   bool CursorVisible() const { return cursor_visible_; }
 
@@ -101,6 +117,10 @@ class PtySession {
   void TakeReports();
   void TakeOutput();  // what the terminal may take of the program's output now
   static void TakePipe(int& fd, std::string& into);
+  void AnswerQueries();  // in what the program wrote since the last call
+  // The answer to the palette query at the start of `text`, if it is one; `length` is set to
+  // the query's, and to 0 where `text` may be the start of one, cut short.
+  std::optional<std::string> PaletteAnswer(std::string_view text, std::size_t& length) const;
   static int OnTermProp(VTermProp prop, VTermValue* value, void* self);
   static void OnEmulatorOutput(const char* bytes, size_t length, void* self);
 
@@ -126,6 +146,10 @@ class PtySession {
   std::string piped_output_;
   std::string output_;
   VtermPalette palette_;  // the terminal repaints on palette changes, as xterm does
+  bool emulator_answers_ = true;
+  std::vector<std::pair<std::string, std::string>> answers_;
+  bool answers_palette_ = false;
+  std::size_t answered_up_to_ = 0;  // in output_
 };
 
 // Equal in the settings that a full-screen program changes and must give back.

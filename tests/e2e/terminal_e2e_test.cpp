@@ -121,7 +121,11 @@ TEST(TerminalReports, LeaveAPauseWaitingAndNeverHoldBackCtrlC) {
   ASSERT_TRUE(session.PumpUntil([&] { return PauseShowing(session); }, 120s))
       << session.ScreenText();
   const std::string story = StoryRows(session);
-  for (const char* report : {"\x1b[I", "\x1b[O", "\x1b[8;25;80t", "\x1b[1;1R", "\x1b[1;40R"}) {
+  // Late answers to the queries of the start too, rxvt-unicode's ended by ESC alone among them.
+  for (const char* report :
+       {"\x1b[I", "\x1b[O", "\x1b[8;25;80t", "\x1b[1;1R", "\x1b[1;40R", "\x1bP>|XTerm(379)\x1b\\",
+        "\x1b[>85;95;0c", "\x1b]4;1;rgb:cdcd/0000/0000\x07",
+        "\x1b]4;0;rgb:0000/0000/0000\x1b\x1b]4;1;rgb:cdcd/0000/0000\x1b\x1b[?1;2c"}) {
     session.Type(report);
     session.Pump(100ms);
   }
@@ -507,6 +511,176 @@ INSTANTIATE_TEST_SUITE_P(Endings, PaletteModeEnd,
                          ::testing::Values(PaletteEndCase{"Break", Ending::kBreak},
                                            PaletteEndCase{"Sigterm", Ending::kSigterm}),
                          [](const auto& test) { return std::string(test.param.name); });
+
+// ---------------------------------------------------------------------------------------------
+// The terminal named by its answers, not by the variables it inherited.
+
+// Everything the show wrote after the last of its pictures: the way out.
+std::string_view LastBytes(const std::string& bytes, std::size_t count = 700) {
+  return std::string_view(bytes).substr(bytes.size() - std::min(bytes.size(), count));
+}
+
+bool SetsAPaletteEntry(std::string_view bytes) {
+  for (std::size_t at = bytes.find("\x1b]4;"); at != std::string_view::npos;
+       at = bytes.find("\x1b]4;", at + 1)) {
+    const std::size_t end = bytes.find_first_of("\a\x1b", at + 1);
+    if (bytes.substr(at, end - at).find("rgb:") != std::string_view::npos) return true;
+  }
+  return false;
+}
+
+struct SilentCase {
+  const char* name;
+  const char* term;
+  const char* variable;
+  const char* value;
+};
+
+void PrintTo(const SilentCase& c, std::ostream* os) { *os << c.name; }
+
+class SilentTerminal : public ::testing::TestWithParam<SilentCase> {};
+
+// A terminal that answers nothing, with a variable inherited from a terminal that repaints and
+// a TERM of its own: nothing is known of it, and the show sends no OSC 4 at all, query or
+// change.
+TEST_P(SilentTerminal, GetsNoPaletteModeFromItsVariables) {
+  const SilentCase& c = GetParam();
+  PtyOptions options = ShowOptions();
+  options.emulator_answers = false;
+  SetVariable(options, "TERM", c.term);
+  SetVariable(options, c.variable, c.value);
+  PtySession session(options);
+  ASSERT_TRUE(WaitForHeldPicture(session));
+  session.Type("\x03");
+  ASSERT_TRUE(WaitForEnd(session));
+  EXPECT_EQ(session.ExitCode(), 255);
+  ExpectTerminalRestored(session);
+  EXPECT_EQ(session.Output().find("\x1b]4;"), std::string::npos);
+  EXPECT_EQ(session.Output().find("\x1b[>0q\x1b[>c\x1b[c"), 0u) << "asked first, and once";
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Variables, SilentTerminal,
+    ::testing::Values(SilentCase{"VteVersion", "rxvt-unicode-256color", "VTE_VERSION", "7006"},
+                      SilentCase{"XtermVersion", "xterm-256color", "XTERM_VERSION", "XTerm(379)"}),
+    [](const auto& test) { return std::string(test.param.name); });
+
+// The palette of a terminal that answers as xterm 379 does, set by its user before the show:
+// none of it is what OSC 104 would bring back.
+constexpr std::uint32_t kUsersPalette[16] = {
+    0x101010, 0xc00000, 0x00c000, 0xc0c000, 0x0000c0, 0xc000c0, 0x00c0c0, 0xd0d0d0,
+    0x404040, 0xff4040, 0x40ff40, 0xffff40, 0x4040ff, 0xff40ff, 0x40ffff, 0xf0f0f0};
+
+PtyOptions AnsweringAsXterm() {
+  PtyOptions options = ShowOptions();
+  options.emulator_answers = false;
+  options.answers = {{"\x1b[>0q", "\x1bP>|XTerm(379)\x1b\\"},
+                     {"\x1b[>c", "\x1b[>41;379;0c"},
+                     {"\x1b[c", "\x1b[?64;1;2;6;9;15;16;17;18;21;22;28c"}};
+  options.answers_palette = true;
+  for (int index = 0; index < 16; ++index)
+    options.palette.emplace_back(index, kUsersPalette[index]);
+  return options;
+}
+
+void ExpectTheUsersPalette(const PtySession& session) {
+  for (int index = 0; index < 16; ++index)
+    EXPECT_EQ(session.PaletteEntry(index), kUsersPalette[index]) << "entry " << index;
+}
+
+enum class XtermEnding : std::uint8_t { kEnd, kBreak, kSigterm, kStopThenBreak };
+
+struct XtermEndCase {
+  const char* name;
+  XtermEnding ending;
+};
+
+void PrintTo(const XtermEndCase& c, std::ostream* os) { *os << c.name; }
+
+class XtermPaletteEnd : public ::testing::TestWithParam<XtermEndCase> {};
+
+// No variable names it: its answers do, and it gets palette mode, which gives its palette back
+// as it was on every way out, around a stop too.
+TEST_P(XtermPaletteEnd, GivesTheTerminalItsOwnPaletteBack) {
+  PtySession session(AnsweringAsXterm());
+  if (GetParam().ending == XtermEnding::kEnd) {
+    EXPECT_EQ(WatchShow(session, 400s), 6);
+  } else {
+    ASSERT_TRUE(WaitForHeldPicture(session));
+  }
+  ASSERT_TRUE(SetsAPaletteEntry(session.Output())) << "not in palette mode";
+  switch (GetParam().ending) {
+    case XtermEnding::kEnd: break;
+    case XtermEnding::kBreak: session.Type("\x03"); break;
+    case XtermEnding::kSigterm: session.Signal(SIGTERM); break;
+    case XtermEnding::kStopThenBreak:
+      session.Type("\x1a");
+      ASSERT_TRUE(session.PumpUntil([&] { return session.Stopped(); }, 5s));
+      session.Pump(100ms);
+      ExpectTheUsersPalette(session);
+      session.Signal(SIGCONT);
+      ASSERT_TRUE(
+          session.PumpUntil([&] { return session.PaletteEntry(7) != kUsersPalette[7]; }, 5s))
+          << "the show's palette did not come back";
+      session.Type("\x03");
+      break;
+  }
+  ASSERT_TRUE(WaitForEnd(session));
+  ExpectTerminalRestored(session);
+  ExpectTheUsersPalette(session);
+  const std::string_view last = LastBytes(session.Output());
+  EXPECT_NE(last.find("\x1b]4;1;rgb:c0c0/0000/0000\x1b\\"), std::string_view::npos)
+      << "not the terminal's own form of the entry";
+  EXPECT_EQ(last.find("\x1b]104"), std::string_view::npos) << "a reset, not the entries given";
+}
+
+INSTANTIATE_TEST_SUITE_P(Endings, XtermPaletteEnd,
+                         ::testing::Values(XtermEndCase{"End", XtermEnding::kEnd},
+                                           XtermEndCase{"Break", XtermEnding::kBreak},
+                                           XtermEndCase{"Sigterm", XtermEnding::kSigterm},
+                                           XtermEndCase{"StopThenBreak",
+                                                        XtermEnding::kStopThenBreak}),
+                         [](const auto& test) { return std::string(test.param.name); });
+
+// Forced palette mode in a terminal that answers nothing: each entry reset by its index, then
+// all of them, since some terminals take only one of the two.
+TEST(PaletteMode, ASilentTerminalEndsWithTheIndexedReset) {
+  PtyOptions options = ShowOptions();
+  options.emulator_answers = false;
+  options.argv.push_back("--colours=palette");
+  PtySession session(options);
+  ASSERT_TRUE(WaitForHeldPicture(session));
+  session.Type("\x03");
+  ASSERT_TRUE(WaitForEnd(session));
+  const std::string& bytes = session.Output();
+  const std::size_t reset =
+      bytes.rfind("\x1b]104;0;1;2;3;4;5;6;7;8;9;10;11;12;13;14;15\x1b\\\x1b]104\x1b\\");
+  ASSERT_NE(reset, std::string::npos) << LastBytes(bytes, 200);
+  EXPECT_EQ(bytes.find("\x1b]4;", reset), std::string::npos) << "an entry set after the reset";
+  ExpectTerminalRestored(session);
+}
+
+// 24-bit colour asked for inside GNU screen 4, which misreads it: one line says so, and the
+// show draws in what screen shows.
+TEST(TerminalKinds, TrueColourInGnuScreen4SaysWhyAndIsNotUsed) {
+  PtyOptions options = ShowOptions();
+  options.argv.push_back("--colours=24bit");
+  options.emulator_answers = false;
+  options.answers = {{"\x1b[>c", "\x1b[>83;40900;0c"}, {"\x1b[c", "\x1b[?1;2c"}};
+  SetVariable(options, "TERM", "screen");
+  SetVariable(options, "STY", "1234.pts-0.host");
+  PtySession session(options);
+  ASSERT_TRUE(WaitForHeldPicture(session));
+  session.Type("\x03");
+  ASSERT_TRUE(WaitForEnd(session));
+  EXPECT_EQ(session.ExitCode(), 255);
+  ExpectTerminalRestored(session);
+  EXPECT_EQ(session.Output().find("38;2;"), std::string::npos);
+  EXPECT_EQ(session.Output().find("48;2;"), std::string::npos);
+  EXPECT_EQ(session.PipedOutput(),
+            "ansicomic: --colours=24bit does not work in GNU screen, which misreads 24-bit "
+            "colour codes before version 5.0; using the 16 standard colours instead\n");
+}
 
 }  // namespace
 }  // namespace ansicomic::testing

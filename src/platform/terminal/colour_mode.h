@@ -17,9 +17,10 @@ enum class ColourMode : std::uint8_t {
   kPalette,
 };
 
-// How palette entries are set in palette mode: OSC 4 (xterm and most emulators), or the Linux
-// console's own ESC ] P.
-enum class PaletteDialect : std::uint8_t { kOsc4, kLinuxConsole };
+// How palette entries are set in palette mode: OSC 4 with every changed entry in one sequence
+// (xterm and most emulators), OSC 4 with one entry in each (for terminals that take only the
+// first, st among them), or the Linux console's own ESC ] P.
+enum class PaletteDialect : std::uint8_t { kOsc4, kOsc4EachEntry, kLinuxConsole };
 
 // UTF-8, or (any other locale) one byte per cell: ASCII with DEC line drawing (charset.h).
 enum class CharacterSet : std::uint8_t { kUtf8, kAscii };

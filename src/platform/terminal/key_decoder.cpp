@@ -169,6 +169,8 @@ void KeyDecoder::Start(State state) {
   state_ = state;
   sequence_length_ = 0;
   sequence_overflow_ = false;
+  reply_length_ = 0;
+  reply_overflow_ = false;
   report_ = false;
   csi_parameters_ = false;
   csi_separator_ = false;
@@ -195,6 +197,18 @@ void KeyDecoder::Collect(std::uint8_t byte) {
   sequence_[sequence_length_++] = static_cast<char>(byte);
 }
 
+void KeyDecoder::CollectReply(std::uint8_t byte) {
+  if (reply_length_ == reply_.size()) {
+    reply_overflow_ = true;
+    return;
+  }
+  reply_[reply_length_++] = static_cast<char>(byte);
+}
+
+void KeyDecoder::Reply(KeyEventSink& out) {
+  out.OnReply({introducer_, std::string_view(reply_.data(), reply_length_), !reply_overflow_});
+}
+
 void KeyDecoder::Ground(std::uint8_t byte, KeyEventSink& out) {
   if (byte == kEsc) {
     Start(State::kEscape);
@@ -210,9 +224,12 @@ void KeyDecoder::Ground(std::uint8_t byte, KeyEventSink& out) {
 void KeyDecoder::Escape(std::uint8_t byte, KeyEventSink& out) {
   // clang-format off
   switch (byte) {
-    case '[': Start(State::kCsi); Collect(byte); return;
+    case '[': Start(State::kCsi); Collect(byte); introducer_ = '['; return;
     case 'O': Start(State::kSs3); Collect(byte); return;
-    case 'P': case ']': case '_': case '^': case 'X': Start(State::kString); return;
+    case 'P': case ']': case '_': case '^': case 'X':
+      Start(State::kString);
+      introducer_ = static_cast<char>(byte);
+      return;
     case kEsc: Key(out, kEsc); Start(State::kEscape); return;  // Esc pressed twice
     default: break;
   }
@@ -238,11 +255,14 @@ void KeyDecoder::Csi(std::uint8_t byte, KeyEventSink& out) {
     if (byte == ';' || byte == ':') csi_separator_ = true;
     csi_parameters_ = true;
     Collect(byte);
+    CollectReply(byte);
   } else if (IsIntermediateByte(byte)) {
     csi_intermediate_ = true;
     report_ = true;  // no key sends one either: ESC[?2026;2$y
     Collect(byte);
+    CollectReply(byte);
   } else if (IsFinalByte(byte)) {
+    CollectReply(byte);
     FinishCsi(static_cast<char>(byte), out);
   } else {
     GiveUpBefore(byte, out);
@@ -264,11 +284,13 @@ void KeyDecoder::Ss3(std::uint8_t byte, KeyEventSink& out) {
 
 void KeyDecoder::String(std::uint8_t byte, KeyEventSink& out) {
   if (byte == kBel) {
+    if (report_) Reply(out);
     Start(State::kGround);
   } else if (byte == kEsc) {
     state_ = State::kStringEscape;
   } else if (IsStringByte(byte)) {
     report_ = true;  // ESC ] alone may be Alt-]; with text after it, it is the terminal's
+    CollectReply(byte);
   } else {
     GiveUpBefore(byte, out);
   }
@@ -276,11 +298,18 @@ void KeyDecoder::String(std::uint8_t byte, KeyEventSink& out) {
 
 void KeyDecoder::StringEscape(std::uint8_t byte, KeyEventSink& out) {
   if (byte == '\\') {
+    if (report_) Reply(out);
     Start(State::kGround);  // ESC \ ends the string
     return;
   }
   // No other ESC can be inside the string: the string broke off, and the ESC begins a sequence
-  // of its own.
+  // of its own. rxvt-unicode ends its replies so, with ESC alone where the query ended with ST,
+  // and its next reply follows: ESC ESC ] 4 is one ESC for each.
+  if (report_ && byte == kEsc) {
+    Reply(out);
+    Start(State::kEscape);
+    return;
+  }
   GiveUp(out);
   Start(State::kEscape);
   Escape(byte, out);
@@ -288,7 +317,9 @@ void KeyDecoder::StringEscape(std::uint8_t byte, KeyEventSink& out) {
 
 // A complete CSI sequence: "[", parameters and intermediates (collected), then `final_byte`.
 void KeyDecoder::FinishCsi(char final_byte, KeyEventSink& out) {
-  if (!report_ && !IsReport(final_byte, csi_parameters_, csi_separator_)) {
+  if (report_) {
+    Reply(out);
+  } else if (!IsReport(final_byte, csi_parameters_, csi_separator_)) {
     if (sequence_overflow_) {
       UnknownKey(out);
     } else {

@@ -22,7 +22,9 @@
 //   row; xterm's F3 with a modifier, ESC[1;2R, has the same form and is lost), device attributes
 //   and mode reports (ESC[? ..., ESC[> ..., ESC[ ... $y), focus in and out (ESC[I, ESC[O), window
 //   reports (ESC[ ... t), status reports (ESC[ ... n), control strings (DCS, OSC, APC, PM, SOS).
-//   They are not key presses.
+//   They are not key presses. Those that are complete replies (a CSI report with a private
+//   marker or an intermediate, a DCS or an OSC string) go to OnReply instead, for the start-up
+//   queries that ask the terminal what it is (terminal_identity.h).
 //
 // A sequence that broke off, because a byte came that cannot be part of it, is given up: as one
 // unknown key if it could have been a key, as nothing if it was a report, and the byte then
@@ -39,6 +41,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <span>
+#include <string_view>
 
 #include "platform/pc_keys.h"
 #include "platform/utf8_decoder.h"
@@ -52,9 +55,20 @@ struct KeyEvent {
   friend bool operator==(KeyEvent, KeyEvent) = default;
 };
 
+// A terminal's reply: what followed ESC [ (parameters, intermediates and the final byte), or the
+// text of a control string after ESC P or ESC ], without its terminator. `whole` is false when
+// it was longer than the decoder keeps; `body` then holds its start.
+struct TerminalReply {
+  char introducer = '[';  // '[' CSI, 'P' DCS, ']' OSC
+  std::string_view body;
+  bool whole = true;
+};
+
 class KeyEventSink {
  public:
   virtual void OnKeyEvent(KeyEvent event) = 0;
+  // Replies that nobody asked for, or that came too late, are dropped here.
+  virtual void OnReply(const TerminalReply& /*reply*/) {}
 
  protected:
   ~KeyEventSink() = default;
@@ -115,12 +129,20 @@ class KeyDecoder {
   void GiveUpBefore(std::uint8_t byte, KeyEventSink& out);
   bool CutInTransit() const;  // more than a person could have typed before the silence
   void Collect(std::uint8_t byte);
+  void CollectReply(std::uint8_t byte);
+  void Reply(KeyEventSink& out);  // the reply collected so far is complete
   void Start(State state);
 
   // The sequence after ESC, as the key table spells it ("[A", "[1;5A", "OP", "[[A").
   std::array<char, 16> sequence_{};
   std::size_t sequence_length_ = 0;
   bool sequence_overflow_ = false;
+  // A reply's bytes, kept apart from sequence_ (which only needs to hold keys): DA1 lists a
+  // dozen attributes, XTVERSION names a version, OSC 4 gives a colour.
+  std::array<char, 96> reply_{};
+  std::size_t reply_length_ = 0;
+  bool reply_overflow_ = false;
+  char introducer_ = '[';          // of the sequence or string being read
   bool report_ = false;            // what came so far is a terminal's report, never a key
   bool csi_parameters_ = false;    // a CSI sequence has parameter bytes
   bool csi_separator_ = false;     // ... among them ';' or ':', so more than one

@@ -84,7 +84,7 @@ void TerminalRenderer::Render(const Frame& frame, const RenderOptions& options, 
     // drawn in them only when another sequence follows, so a fade sent as entries and nothing
     // else would stay black on its screen until the next page is drawn.
     if (!palette_changed) return;
-    const bool osc4 = palette_dialect_ == PaletteDialect::kOsc4;
+    const bool osc4 = palette_dialect_ != PaletteDialect::kLinuxConsole;
     if (osc4) out.Append(kSynchronizedBegin);
     SendPalette(frame, entries_used, out);
     if (osc4) out.Append(kSynchronizedEnd);
@@ -269,20 +269,25 @@ bool TerminalRenderer::PaletteNeedsSending(const Frame& frame, std::uint16_t ent
 // Linux console.
 void TerminalRenderer::SendPalette(const Frame& frame, std::uint16_t entries_used,
                                    OutputBuffer& out) {
-  const bool osc4 = palette_dialect_ == PaletteDialect::kOsc4;
-  if (osc4) out.Append(kSetPaletteBegin);
+  const bool one_sequence = palette_dialect_ == PaletteDialect::kOsc4;
+  if (one_sequence) out.Append(kSetPaletteBegin);
   for (int index = 0; index < 16; ++index) {
     if ((entries_used & (1U << index)) == 0) continue;
     PaletteEntry& entry = palette_[static_cast<std::size_t>(index)];
     const std::uint32_t colour = PaletteColourOf(frame, index);
     if (entry.known && entry.colour == colour) continue;
     entry = PaletteEntry{true, colour};
-    if (osc4)
-      AppendPaletteEntry(out, index, colour);
-    else
-      AppendLinuxPaletteEntry(out, index, colour);
+    switch (palette_dialect_) {
+      case PaletteDialect::kOsc4: AppendPaletteEntry(out, index, colour); break;
+      case PaletteDialect::kOsc4EachEntry:
+        out.Append(kSetPaletteBegin);
+        AppendPaletteEntry(out, index, colour);
+        out.Append(kStringTerminator);
+        break;
+      case PaletteDialect::kLinuxConsole: AppendLinuxPaletteEntry(out, index, colour); break;
+    }
   }
-  if (osc4) out.Append(kStringTerminator);
+  if (one_sequence) out.Append(kStringTerminator);
 }
 
 bool TerminalRenderer::CursorNeedsSending(bool visible, int row, int column) const {

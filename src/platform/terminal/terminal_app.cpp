@@ -3,6 +3,7 @@
 #include <langinfo.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <clocale>
 #include <cstdio>
 #include <cstdlib>
@@ -15,6 +16,7 @@
 #include "platform/terminal/terminal_io.h"
 #include "platform/terminal/terminal_modes.h"
 #include "platform/terminal/terminal_platform.h"
+#include "platform/terminal/terminal_query.h"
 #include "video/dac.h"
 
 namespace ansicomic {
@@ -33,6 +35,14 @@ int SayTerminalLost(const TerminalLost& lost) {
     return 1;
   const std::string why = lost.error == 0 ? "it hung up" : std::strerror(lost.error);
   return Fail("lost the terminal (" + why + "); the show ended there");
+}
+
+// One line on standard error while raw mode may be in force, which leaves a line feed without
+// its carriage return.
+void Warn(std::string_view warning) {
+  std::fprintf(stderr, "ansicomic: %.*s%s", static_cast<int>(warning.size()), warning.data(),
+               isatty(STDERR_FILENO) == 1 ? "\r\n" : "\n");
+  std::fflush(stderr);
 }
 
 }  // namespace
@@ -75,8 +85,40 @@ TerminalEnvironment ReadEnvironment() {
   environment.tmux = std::getenv("TMUX");
   environment.xterm_version = std::getenv("XTERM_VERSION");
   environment.vte_version = std::getenv("VTE_VERSION");
+  environment.konsole_version = std::getenv("KONSOLE_VERSION");
   return environment;
 }
+
+struct Start {
+  TerminalSetup setup;
+  KeyDecoder decoder;  // holds what the last answers left unfinished
+  bool break_requested = false;
+};
+
+// Asks the terminal what it is, and its palette where palette mode is wanted, within one wait
+// of kAnswerWait, and chooses the setup from the answers.
+Start AskAndChoose(ColourChoice colours, const TerminalEnvironment& environment,
+                   const TerminfoTraits& terminfo, bool utf8) {
+  Start start;
+  TerminalAnswers answers;
+  const auto deadline = std::chrono::steady_clock::now() + kAnswerWait;
+  start.break_requested =
+      AskTerminal(STDIN_FILENO, STDOUT_FILENO, kIdentifyQueries, deadline, start.decoder, answers)
+          .break_requested;
+  const TerminalIdentity identity = IdentifyTerminal(answers, environment);
+  start.setup = ChooseTerminalSetup(colours, identity, answers, environment, terminfo, utf8);
+  if (start.setup.ask_palette && !start.break_requested) {
+    start.break_requested =
+        AskTerminal(STDIN_FILENO, STDOUT_FILENO, PaletteQueries(), deadline, start.decoder, answers)
+            .break_requested;
+    answers.palette_asked = true;
+    start.setup = ChooseTerminalSetup(colours, identity, answers, environment, terminfo, utf8);
+  }
+  return start;
+}
+
+// After a break, on the shell's screen, as a shell shows an interrupted command.
+constexpr std::string_view kCaretC = "^C\r\n";
 
 }  // namespace
 
@@ -97,18 +139,36 @@ int RunInTerminal(const TerminalShow& show, ColourChoice colours) {
       terminfo.found ? TooFewColoursProblem(term, terminfo.colours) : "";
   if (!colour_problem.empty()) return Fail(colour_problem);
 
-  const TerminalSetup setup =
-      ChooseTerminalSetup(colours, ReadEnvironment(), terminfo, LocaleIsUtf8());
+  // Raw input first, so that the answers to the questions are not echoed; the show's screen
+  // once they have come, and the warning, if any, has been written on the normal screen.
   const int output_fd = OpenTerminalForWriting(STDOUT_FILENO);
   if (output_fd < 0 ||
-      !SaveTerminalModes(STDIN_FILENO, output_fd, setup.palette_reset, setup.clear_on_exit) ||
-      !InstallSignalHandlers() || !EnterTerminalModes()) {
+      !SaveTerminalModes(STDIN_FILENO, output_fd, "", !terminfo.alternate_screen) ||
+      !InstallSignalHandlers() || !EnterRawInput()) {
+    return Fail("cannot switch the terminal to full-screen mode");
+  }
+  Start start;
+  try {
+    start = AskAndChoose(colours, ReadEnvironment(), terminfo, LocaleIsUtf8());
+  } catch (const TerminalLost& lost) {
+    LeaveTerminalModes();
+    return SayTerminalLost(lost);
+  }
+  const TerminalSetup& setup = start.setup;
+  PrepareLeaving(setup.palette_restore, setup.clear_on_exit);
+  if (!setup.warning.empty()) Warn(setup.warning);
+  if (start.break_requested) {
+    LeaveTerminalModes(kCaretC);
+    return kBreakExitCode;
+  }
+  if (!EnterTerminalModes()) {
+    LeaveTerminalModes();
     return Fail("cannot switch the terminal to full-screen mode");
   }
 
   int code = 1;
   try {
-    TerminalPlatform platform(STDIN_FILENO, output_fd, setup.render);
+    TerminalPlatform platform(STDIN_FILENO, output_fd, setup.render, start.decoder);
     code = platform.WaitForRoom() ? show(platform, BlankDisplay()) : kBreakExitCode;
     platform.DrawPending();  // the last frame, whose refresh has not come yet
   } catch (const TerminalLost& lost) {
@@ -118,8 +178,10 @@ int RunInTerminal(const TerminalShow& show, ColourChoice colours) {
     LeaveTerminalModes();
     throw;
   }
-  // After a break, "^C" on the shell's screen, as a shell shows an interrupted command.
-  LeaveTerminalModes(code == kBreakExitCode ? "^C\r\n" : "");
+  LeaveTerminalModes(code == kBreakExitCode ? kCaretC : "");
+  // Where there is no alternate screen, the show has cleared the warning away with its own.
+  if (!setup.warning.empty() && setup.clear_on_exit && isatty(STDERR_FILENO) == 1)
+    Warn(setup.warning);
   return code;
 }
 

@@ -47,8 +47,9 @@ timespec ToTimespec(std::chrono::nanoseconds duration) {
 
 }  // namespace
 
-TerminalPlatform::TerminalPlatform(int input_fd, int output_fd, const RenderOptions& render)
-    : input_fd_(input_fd), output_fd_(output_fd), options_(render) {
+TerminalPlatform::TerminalPlatform(int input_fd, int output_fd, const RenderOptions& render,
+                                   const KeyDecoder& decoder)
+    : input_fd_(input_fd), output_fd_(output_fd), options_(render), decoder_(decoder) {
   UpdateSize();
 }
 
@@ -246,7 +247,7 @@ void TerminalPlatform::Draw() {
   written_ = 0;
   if (too_small_) {
     if (notice_shown_) return;
-    RenderSizeNotice(options_.terminal_columns, options_.terminal_rows, out_);
+    RenderSizeNotice(options_.terminal_columns, options_.terminal_rows, options_, out_);
     notice_shown_ = true;
   } else if (has_frame_) {
     blink_phase_on_ = BlinkPhaseOn(now.count());

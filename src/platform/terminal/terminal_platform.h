@@ -39,8 +39,10 @@ class TerminalPlatform final : public Platform {
  public:
   // The terminal's modes and the signal handlers must be in place. `render` gives the colours,
   // character set and bce; the platform keeps the size up to date. `output_fd` does not block
-  // (OpenTerminalForWriting).
-  TerminalPlatform(int input_fd, int output_fd, const RenderOptions& render);
+  // (OpenTerminalForWriting). `decoder` goes on from where the questions of the start left the
+  // input.
+  TerminalPlatform(int input_fd, int output_fd, const RenderOptions& render,
+                   const KeyDecoder& decoder = {});
 
   // While the window is smaller than the screen, shows a notice and waits for it to grow.
   // Returns false when a break request came instead. The clock starts when this returns.
