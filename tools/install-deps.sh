@@ -13,7 +13,7 @@ packages=(
   asciinema nlohmann-json3-dev
   libclang-rt-14-dev
   clang-format-14 clang-tidy-14
-  emscripten nodejs chromium chromium-driver python3-selenium
+  emscripten nodejs chromium chromium-driver python3-selenium firefox-esr python3-websocket
   scdoc man-db desktop-file-utils appstream
   dpkg-dev file lintian
 )
