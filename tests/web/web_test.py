@@ -256,6 +256,16 @@ def _switch_off_webassembly(site):
                                 '<script>delete window.WebAssembly;</script><script src="page.js"'))
 
 
+def _without_decompression(site):
+    # As in a browser from before 2023, which has WebAssembly but cannot unpack the one file.
+    path = os.path.join(site, 'ansicomic.html')
+    with open(path) as file:
+        html = file.read()
+    with open(path, 'w') as file:
+        file.write(html.replace('<script>', '<script>delete window.DecompressionStream;</script>'
+                                '<script>', 1))
+
+
 def _damage_one_file(site):
     path = os.path.join(site, 'ansicomic.html')
     with open(path) as file:
@@ -298,6 +308,8 @@ class BrokenPageTest(unittest.TestCase):
          'this file is incomplete', True),
         ('one file damaged', _damage_one_file, 'ansicomic.html', False, [], True,
          'damaged', True),
+        ('one file in an old browser', _without_decompression, 'ansicomic.html', False, [], True,
+         'too old to unpack', True),
     ]
 
     @classmethod
