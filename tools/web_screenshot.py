@@ -3,7 +3,7 @@
 the one-file page opened from the disk, the whole page as a 1024x768 headless browser window
 shows it (a 1024x625 viewport).
 
-    tools/web_screenshot.py ONE_FILE.html OUT.png      (tools/web-screenshot.sh builds and runs this)
+    tools/web_screenshot.py ONE_FILE.html OUT.png    (tools/web-screenshot.sh builds and runs this)
 """
 
 import os

@@ -21,7 +21,6 @@ import struct
 import tempfile
 import threading
 import time
-import urllib.parse
 import zlib
 
 from selenium import webdriver
@@ -303,10 +302,6 @@ class ShowPage(Watching):
     def show_tab(self, show_tab):
         self.driver.close()
         self.driver.switch_to.window(show_tab)
-
-
-def host_of(url):
-    return urllib.parse.urlsplit(url).netloc
 
 
 def read_png_rgb(path, top_row=1):

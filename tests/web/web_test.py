@@ -125,9 +125,8 @@ class WholeShowTest(unittest.TestCase):
                           not url.startswith('data:')], [])
 
 
-class FreshPageTest(unittest.TestCase):
-    """The site of separate files, served; each test on a page of its own, a second into the
-    show."""
+class ServedSiteTest(unittest.TestCase):
+    """The site of separate files, served from 127.0.0.1 while the class's tests run."""
 
     @classmethod
     def setUpClass(cls):
@@ -136,6 +135,11 @@ class FreshPageTest(unittest.TestCase):
     @classmethod
     def tearDownClass(cls):
         cls.server.close()
+
+
+class FreshPageTest(ServedSiteTest):
+    """The site of separate files, served; each test on a page of its own, a second into the
+    show."""
 
     def setUp(self):
         self.page = web_page.ShowPage()
@@ -180,16 +184,8 @@ class FreshPageTest(unittest.TestCase):
                         'no "^C" on the screen')
 
 
-class PhoneTest(unittest.TestCase):
+class PhoneTest(ServedSiteTest):
     """The site on an emulated phone with a touch screen, held on its side and upright."""
-
-    @classmethod
-    def setUpClass(cls):
-        cls.server = web_page.SiteServer(SITE)
-
-    @classmethod
-    def tearDownClass(cls):
-        cls.server.close()
 
     def open_phone(self, width, height):
         page = web_page.ShowPage()
