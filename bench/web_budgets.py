@@ -1,61 +1,83 @@
 #!/usr/bin/python3
 """The web version's budgets, measured in headless Chromium on this machine:
 
-- the site's size, each file gzip-compressed (level 9) as a server would send it;
-- the time from navigation to the first picture on the canvas (fresh browser profile each time);
-- the browser's CPU time while the show waits at its first pause prompt (every process of the
-  browser, from /proc, over 10 s);
+- the one-file page's size, as it is and gzip-compressed (level 9), and the site's files;
+- the time from navigation to the first picture on the canvas, for the one-file page opened
+  from the disk and for the site served (a fresh browser each time);
+- the browser's CPU, side by side in one run with two peers in browsers of their own: the show
+  (the one-file page) against asciinema-player playing the recorder's asciicast of the same show,
+  while both type scene 1's narration and while both stand at its first pause prompt; and at the
+  prompt against a bare page whose canvas of the same size is drawn in the same cells at the same
+  rate as the show's. Each browser's CPU is every process of it, from /proc, over the same
+  windows; the ratios are medians of the windows' ratios;
 - when the first pause prompt shows, on the show's clock, against the sum of the delays before
-  it (36.651 s);
-- the whole show's length against the sum of its delays plus the time it waited for keys;
-- for comparison, the CPU time of a bare page whose canvas changes a few cells 5, 20 and 60
-  times a second: what Chromium itself takes to put a changing canvas on the screen.
+  it (36.651 s), and the whole show's length against the sum of its delays plus the time it
+  waited for keys.
 
-    bench/web_budgets.py SITE_DIR        (tools/measure-web.sh builds the site and runs this)
+    bench/web_budgets.py OUT_DIR        (tools/measure-web.sh builds everything and runs this)
+
+OUT_DIR is tools/build-web.sh's: ansicomic.html and site/, with peer/ made by measure-web.sh:
+show.cast (ansicomic-record --key-delay 60000 --out) and node_modules/asciinema-player.
 """
 
 import gzip
 import os
-import shutil
 import statistics
 import sys
-import tempfile
 import time
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), '..', 'tests', 'web'))
 import web_page  # noqa: E402
 
 FIRST_PAUSE_MS = 36651
-FIRST_FRAME_RUNS = 5
-CPU_WINDOW_S = 10
+# The cast holds each pause for a minute, so the player stands at the first prompt (from
+# 36.651 s) as long as the windows there take.
+CAST_PAUSE_ENDS_MS = FIRST_PAUSE_MS + 60000
+TYPING_FROM_MS, TYPING_TO_MS = 26000, 34000  # scene 1's narration types from 24 s to 36 s
+FIRST_PICTURE_RUNS = 5
+WINDOWS = 6
+WINDOW_S = 8
+SHOW_RATE_S = 3
+
+ONE_FILE_AIM, ONE_FILE_GZIP_AIM = 100_000, 60_000
+PLAYER_RATIO_BUDGET, BARE_RATIO_BUDGET = 0.5, 1.25
 
 
-def site_size(site):
-    print('Site, gzip -9 per file:')
+def sizes(out):
+    with open(os.path.join(out, 'ansicomic.html'), 'rb') as file:
+        page = file.read()
+    packed = len(gzip.compress(page, 9))
+    print(f'ansicomic.html: {len(page):,} bytes (aim {ONE_FILE_AIM:,}), {packed:,} gzip -9 '
+          f'(aim {ONE_FILE_GZIP_AIM:,})')
+    site = os.path.join(out, 'site')
+    names = sorted(name for name in os.listdir(site) if name != 'ansicomic.html')
     total = 0
-    for name in sorted(os.listdir(site)):
+    parts = []
+    for name in names:
         with open(os.path.join(site, name), 'rb') as file:
             data = file.read()
         packed = len(gzip.compress(data, 9))
         total += packed
-        print(f'  {name:16} {len(data):8,} bytes, {packed:8,} gzip')
-    print(f'  whole site       {total:8,} bytes gzip ({total / 1024:.1f} KiB; budget 250 KB)')
+        parts.append(f'{name} {len(data):,} / {packed:,}')
+    print(f'site, bytes / gzip -9 per file: {"; ".join(parts)}; {total:,} gzip in all')
 
 
-def first_frame(server):
+def first_picture(url, where):
     times = []
-    for _ in range(FIRST_FRAME_RUNS):
-        page = web_page.ShowPage(server.origin)
+    for _ in range(FIRST_PICTURE_RUNS):
+        page = web_page.ShowPage()
         try:
-            page.open()
+            page.open(url)
             page.wait_until('window.ansicomic.firstFrameMs !== null', 10)
             times.append(page.js('window.ansicomic.firstFrameMs'))
         finally:
             page.close()
     listed = ', '.join(f'{t:.0f}' for t in times)
-    print(f'First frame after navigation: median {statistics.median(times):.0f} ms, '
-          f'worst {max(times):.0f} ms ({listed}; budget 500 ms)')
+    print(f'First picture after navigation, {where}: median {statistics.median(times):.0f} ms, '
+          f'worst {max(times):.0f} ms ({listed})')
 
+
+# ---- CPU ------------------------------------------------------------------------------------
 
 def _browser_processes(root):
     children = {}
@@ -76,7 +98,7 @@ def _browser_processes(root):
     return found
 
 
-def _cpu_ticks(pids):
+def _cpu_seconds(pids):
     ticks = 0
     for pid in pids:
         try:
@@ -85,103 +107,154 @@ def _cpu_ticks(pids):
             ticks += int(fields[11]) + int(fields[12])  # utime, stime
         except OSError:
             pass
-    return ticks
+    return ticks / os.sysconf('SC_CLK_TCK')
 
 
-def browser_cpu(page, where, drawings=True):
-    pids = _browser_processes(page.driver.service.process.pid)
-    hz = os.sysconf('SC_CLK_TCK')
-    drawn_before = page.js('window.ansicomic.drawings') if drawings else 0
-    before, start = _cpu_ticks(pids), time.monotonic()
-    time.sleep(CPU_WINDOW_S)
-    used = (_cpu_ticks(pids) - before) / hz
+def cpu_side_by_side(pages, seconds):
+    """Each page's browser's CPU over the same `seconds`, in % of a core."""
+    trees = [_browser_processes(page.driver.service.process.pid) for page in pages]
+    before = [_cpu_seconds(tree) for tree in trees]
+    start = time.monotonic()
+    time.sleep(seconds)
     elapsed = time.monotonic() - start
-    rate = ''
-    if drawings:
-        drawn = page.js('window.ansicomic.drawings') - drawn_before
-        rate = f'; {drawn / elapsed:.0f} canvas drawings a second; budget 5 %'
-    print(f'Browser CPU {where}: {100 * used / elapsed:.1f} % of a core ({used:.2f} s in '
-          f'{elapsed:.1f} s, {len(pids)} processes{rate})')
+    return [100 * (_cpu_seconds(tree) - used) / elapsed for tree, used in zip(trees, before)]
 
 
-# A bare canvas the size of the show's, five cells of which change colour `rate` times a second
-# at animation frames, as the pause prompt's do.
-_BARE_CANVAS_PAGE = '''<!doctype html><html><body style="margin:0;background:#000">
-<canvas id="screen" width="720" height="400" style="width:787px;height:590px"></canvas>
+# The peer pages, written beside the cast and the player. The player shows the cast at the
+# width of the show's canvas; the bare page is a canvas of the show's size and pixel rendering,
+# drawn once started.
+_PLAYER_PAGE = '''<!doctype html><html><head><meta charset="utf-8">
+<link rel="stylesheet" href="node_modules/asciinema-player/dist/bundle/asciinema-player.css">
+</head><body style="margin:0;background:#000">
+<div id="player" style="width:{width}px;margin:auto"></div>
+<script src="node_modules/asciinema-player/dist/bundle/asciinema-player.min.js"></script>
 <script>
-const context = document.getElementById('screen').getContext('2d', {alpha: false});
-const rate = Number(location.hash.slice(1));
-let bright = false, asked = false;
-setInterval(() => {
-  if (asked) return;
-  asked = true;
-  requestAnimationFrame(() => {
-    asked = false;
-    bright = !bright;
-    context.fillStyle = bright ? '#ff55ff' : '#aa00aa';
-    context.fillRect(324, 0, 45, 16);
-  });
-}, 1000 / rate);
+window.player = AsciinemaPlayer.create('show.cast', document.getElementById('player'),
+                                       {{autoPlay: true}});
+</script></body></html>'''
+
+_BARE_PAGE = '''<!doctype html><html><body style="margin:0;background:#000;display:flex;
+align-items:center;justify-content:center;height:100vh">
+<canvas id="screen" width="720" height="400"
+        style="width:{width}px;height:{height}px;image-rendering:{rendering}"></canvas>
+<script>
+const context = document.getElementById('screen').getContext('2d', {{alpha: false}});
+function image(r, g, b) {{
+  const data = new ImageData(720, 400);
+  for (let i = 0; i < data.data.length; i += 4) data.data.set([r, g, b, 255], i);
+  return data;
+}}
+const images = [image(255, 85, 255), image(170, 0, 170)];
+// As the show's page does: a timer, an animation frame, and the rectangle put on the canvas.
+window.start = function (rate, x, y, width, height) {{
+  let shown = 0, asked = false;
+  setInterval(() => {{
+    if (asked) return;
+    asked = true;
+    requestAnimationFrame(() => {{
+      asked = false;
+      shown = 1 - shown;
+      context.putImageData(images[shown], 0, 0, x, y, width, height);
+    }});
+  }}, 1000 / rate);
+}};
 </script></body></html>'''
 
 
-def bare_canvas():
-    folder = tempfile.mkdtemp(prefix='ansicomic-bare-canvas-')
-    try:
-        with open(os.path.join(folder, 'index.html'), 'w') as file:
-            file.write(_BARE_CANVAS_PAGE)
-        server = web_page.SiteServer(folder)
-        try:
-            for rate in (5, 20, 60):
-                page = web_page.ShowPage(server.origin)
-                try:
-                    page.driver.get(f'{server.origin}/index.html#{rate}')
-                    time.sleep(2)
-                    browser_cpu(page, f'for a bare canvas changed {rate} times a second',
-                                drawings=False)
-                finally:
-                    page.close()
-        finally:
-            server.close()
-    finally:
-        shutil.rmtree(folder, ignore_errors=True)
+def _player_time(player):
+    return player.js('window.player.getCurrentTime()')
 
 
-def whole_show(server):
-    page = web_page.ShowPage(server.origin)
-    try:
-        page.open()
-        first_pause_ms = page.wait_for_pause(90)
-        print(f'First pause prompt at {first_pause_ms / 1000:.3f} s on the show\'s clock '
-              f'({first_pause_ms - FIRST_PAUSE_MS:+.0f} ms against {FIRST_PAUSE_MS / 1000:.3f} s; '
-              f'budget ±100 ms)')
+def side_by_side(out):
+    """Measures the CPU budgets; returns the show's page, which then stands at the first pause
+    prompt, with the show's clock when the prompt appeared."""
+    peer = os.path.join(out, 'peer')
+    show = web_page.ShowPage()
+    player = web_page.ShowPage()
+    bare = web_page.ShowPage()
+    server = web_page.SiteServer(peer)
+    show.open(web_page.file_url(os.path.join(out, 'ansicomic.html')))
+    _, _, width, height = show.box('screen')
+    rendering = show.js("getComputedStyle(document.getElementById('screen')).imageRendering")
+    for name, template in (('player.html', _PLAYER_PAGE), ('bare.html', _BARE_PAGE)):
+        with open(os.path.join(peer, name), 'w') as file:
+            file.write(template.format(width=width, height=height, rendering=rendering))
+    player.open(f'{server.origin}/player.html')
+    bare.open(f'{server.origin}/bare.html')
+    player.wait_until('window.player.getCurrentTime() > 0', 20)
+    print(f'Side by side: the show (the one-file page), asciinema-player 3.19 playing the cast, '
+          f'a bare canvas; each shown {width:.0f}x{height:.0f} CSS pixels')
 
-        browser_cpu(page, 'at the first pause prompt')
+    show.wait_until('window.ansicomic.showClock() - window.ansicomic.showStartMs >= '
+                    f'{TYPING_FROM_MS}', 60)
+    player_from = _player_time(player)
+    show_cpu, player_cpu = cpu_side_by_side([show, player], (TYPING_TO_MS - TYPING_FROM_MS) / 1000)
+    print(f'While typing scene 1 (show {TYPING_FROM_MS / 1000:.0f}-{TYPING_TO_MS / 1000:.0f} s, '
+          f'player from {player_from:.1f} s): show {show_cpu:.1f} %, player {player_cpu:.1f} %: '
+          f'{show_cpu / player_cpu:.2f}x the player')
 
-        while not page.wait_for_key_wait_or_end():
-            if page.js('window.ansicomic.waitingForKey'):
-                browser_cpu(page, 'at the final picture (a key wait without a prompt)')
-            page.press_past_key_wait()
-        timing = page.js('window.ansicomic.timing')
-        ideal = timing['delaySumMs'] + timing['keyWaitsMs']
-        print(f'Whole show: {timing["lengthMs"] / 1000:.3f} s against {ideal / 1000:.3f} s '
-              f'(delays {timing["delaySumMs"] / 1000:.3f} s + key waits '
-              f'{timing["keyWaitsMs"] / 1000:.3f} s): '
-              f'{100 * (timing["lengthMs"] - ideal) / ideal:+.3f} % (budget 0.1 %)')
-    finally:
-        page.close()
+    first_pause_ms = show.wait_for_pause(90)
+    time.sleep(1)
+    drawn_before = show.js('window.ansicomic.drawings')
+    start = time.monotonic()
+    time.sleep(SHOW_RATE_S)
+    rate = (show.js('window.ansicomic.drawings') - drawn_before) / (time.monotonic() - start)
+    area = show.js('window.ansicomic.lastDrawing')
+    bare.js(f'window.start({rate}, {area["x"]}, {area["y"]}, {area["width"]}, '
+            f'{area["height"]})')
+    time.sleep(1)
+    player_at = _player_time(player) * 1000
+    assert FIRST_PAUSE_MS <= player_at and player_at + WINDOWS * WINDOW_S * 1000 < \
+        CAST_PAUSE_ENDS_MS, f'the player is at {player_at / 1000:.1f} s, not at the first pause'
+    print(f'At the first pause prompt (player from {player_at / 1000:.1f} s), the show drawing '
+          f'{rate:.1f} times a second, {area["width"]}x{area["height"]} pixels at '
+          f'({area["x"]}, {area["y"]}), and the bare canvas the same; {WINDOWS} windows of '
+          f'{WINDOW_S} s, CPU in % of a core:')
+    to_player, to_bare = [], []
+    for _ in range(WINDOWS):
+        show_cpu, player_cpu, bare_cpu = cpu_side_by_side([show, player, bare], WINDOW_S)
+        to_player.append(show_cpu / player_cpu)
+        to_bare.append(show_cpu / bare_cpu)
+        print(f'  show {show_cpu:5.1f}   player {player_cpu:5.1f}   bare {bare_cpu:5.1f}   '
+              f'show/player {to_player[-1]:.2f}   show/bare {to_bare[-1]:.2f}')
+    player_ratio, bare_ratio = statistics.median(to_player), statistics.median(to_bare)
+    print(f'At the pause: {player_ratio:.2f}x asciinema-player (budget {PLAYER_RATIO_BUDGET}), '
+          f'{bare_ratio:.2f}x the bare canvas (budget {BARE_RATIO_BUDGET}): medians')
+    player.close()
+    bare.close()
+    server.close()
+    return show, first_pause_ms
+
+
+def whole_show(show, first_pause_ms):
+    print(f'First pause prompt at {first_pause_ms / 1000:.3f} s on the show\'s clock '
+          f'({first_pause_ms - FIRST_PAUSE_MS:+.0f} ms against {FIRST_PAUSE_MS / 1000:.3f} s; '
+          f'budget ±100 ms)')
+    while not show.wait_for_key_wait_or_end():
+        show.press_past_key_wait()
+    timing = show.js('window.ansicomic.timing')
+    ideal = timing['delaySumMs'] + timing['keyWaitsMs']
+    print(f'Whole show: {timing["lengthMs"] / 1000:.3f} s against {ideal / 1000:.3f} s '
+          f'(delays {timing["delaySumMs"] / 1000:.3f} s + key waits '
+          f'{timing["keyWaitsMs"] / 1000:.3f} s): '
+          f'{100 * (timing["lengthMs"] - ideal) / ideal:+.3f} % (budget 0.1 %)')
 
 
 def main():
-    site = sys.argv[1]
-    site_size(site)
-    server = web_page.SiteServer(site)
+    out = sys.argv[1]
+    sizes(out)
+    first_picture(web_page.file_url(os.path.join(out, 'ansicomic.html')),
+                  'the one-file page from the disk')
+    server = web_page.SiteServer(os.path.join(out, 'site'))
     try:
-        first_frame(server)
-        whole_show(server)
+        first_picture(server.origin + '/', 'the site served from 127.0.0.1')
     finally:
         server.close()
-    bare_canvas()
+    show, first_pause_ms = side_by_side(out)
+    try:
+        whole_show(show, first_pause_ms)
+    finally:
+        show.close()
 
 
 if __name__ == '__main__':

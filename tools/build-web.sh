@@ -1,6 +1,11 @@
 #!/usr/bin/env bash
-# Builds the web version and writes the site (index.html, page.js, ansicomic.js, ansicomic.wasm)
-# into OUT_DIR/site/. Installs what is missing first.
+# Builds the web version. Installs what is missing first. Writes
+#   OUT_DIR/ansicomic.html   the whole show in one file: open it from the disk, mail it, put it
+#                            on any static host
+#   OUT_DIR/site/            the same as a site for a web server: index.html, page.js,
+#                            ansicomic.js, ansicomic.wasm, and ansicomic.html again, for a copy
+#                            of the folder opened from the disk
+# and prints the two paths.
 #   tools/build-web.sh [OUT_DIR]      (default: build-web)
 #
 # Two builds: a native one of only the tools that the build itself runs (the content embedder and
@@ -23,5 +28,7 @@ cmake --build "$out/wasm" >/dev/null
 
 rm -rf "$out/site"
 mkdir -p "$out/site"
-cp "$out/wasm/site/"{index.html,page.js,ansicomic.js,ansicomic.wasm} "$out/site/"
+cp "$out/wasm/site/"{index.html,page.js,ansicomic.js,ansicomic.wasm,ansicomic.html} "$out/site/"
+cp "$out/site/ansicomic.html" "$out/ansicomic.html"
+echo "$out/ansicomic.html"
 echo "$out/site"

@@ -53,7 +53,8 @@ case "${1:-}" in
     # browser, the benchmarks' timer, and the packages' checks (lintian, piuparts).
     packages=("${test_packages[@]}"
               clang libclang-rt-14-dev clang-format-14 clang-tidy-14
-              emscripten nodejs chromium chromium-driver python3-selenium
+              emscripten nodejs chromium chromium-driver python3-selenium firefox-esr
+              python3-websocket
               time lintian piuparts debootstrap)
     ;;
   *)

@@ -1,8 +1,9 @@
 #!/usr/bin/python3
 """Takes a screenshot of the web version in headless Chromium at scene 1's first pause prompt:
-the whole page as a 1024x768 headless browser window shows it (a 1024x625 viewport).
+the one-file page opened from the disk, the whole page as a 1024x768 headless browser window
+shows it (a 1024x625 viewport).
 
-    tools/web_screenshot.py SITE_DIR OUT.png      (tools/web-screenshot.sh builds and runs this)
+    tools/web_screenshot.py ONE_FILE.html OUT.png    (tools/web-screenshot.sh builds and runs this)
 """
 
 import os
@@ -13,18 +14,16 @@ import web_page  # noqa: E402
 
 
 def main():
-    site, out = sys.argv[1], sys.argv[2]
-    server = web_page.SiteServer(site)
-    page = web_page.ShowPage(server.origin)
+    one_file, out = sys.argv[1], sys.argv[2]
+    page = web_page.ShowPage()
     try:
-        page.open()
+        page.open(web_page.file_url(one_file))
         page.wait_for_pause(90)
         page.canvas_rgb()  # returns once the canvas has had two animation frames to show it
         if not page.driver.save_screenshot(out):
             raise SystemExit(f'could not write {out}')
     finally:
         page.close()
-        server.close()
 
 
 if __name__ == '__main__':

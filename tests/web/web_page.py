@@ -1,9 +1,10 @@
 """The web version in a real headless Chromium, for the browser tests and the budget script.
 
-SiteServer serves the built site from 127.0.0.1 on a free port; ShowPage starts Chromium through
-chromedriver (Debian's chromium and chromium-driver, driven with python3-selenium), opens the
-page and watches the show through what page.js offers (Module.ansicomic: the show's clock, the
-newest frame's rows, the canvas).
+SiteServer serves the built site from 127.0.0.1 on a free port (file_url gives a file's address
+on the disk instead); ShowPage starts Chromium through chromedriver (Debian's chromium and
+chromium-driver, driven with python3-selenium), sets the conditions to try (a phone's screen, a
+blocked or slow network, scripts switched off), opens the page and watches the show through what
+page.js offers (Module.ansicomic: the show's clock, the newest frame's rows, the canvas).
 
 Chromium and chromedriver are looked for on PATH (chromium, chromium-browser, google-chrome;
 chromedriver), or taken from ANSICOMIC_CHROMIUM and ANSICOMIC_CHROMEDRIVER.
@@ -14,11 +15,12 @@ import functools
 import http.server
 import json
 import os
+import pathlib
 import shutil
 import struct
 import tempfile
 import threading
-import urllib.parse
+import time
 import zlib
 
 from selenium import webdriver
@@ -57,7 +59,12 @@ class SiteServer:
         self._server.server_close()
 
 
-def _find_program(setting, names):
+def file_url(path):
+    """The file:// address of a file on this machine, as a browser opens it from the disk."""
+    return pathlib.Path(path).resolve().as_uri()
+
+
+def find_program(setting, names):
     chosen = os.environ.get(setting)
     if chosen:
         return chosen
@@ -70,12 +77,14 @@ def _find_program(setting, names):
 
 def _chromium_options():
     options = webdriver.ChromeOptions()
-    options.binary_location = _find_program(
+    options.binary_location = find_program(
         'ANSICOMIC_CHROMIUM', ['chromium', 'chromium-browser', 'google-chrome'])
     profile = tempfile.mkdtemp(prefix='ansicomic-chromium-')
     for argument in ['--headless=new', '--disable-gpu', '--disable-quic', '--no-first-run',
                      '--disable-background-networking', '--disable-component-update',
                      '--disable-sync', '--window-size=1024,768', f'--user-data-dir={profile}',
+                     # Sound only after a gesture, as visitors' browsers have it.
+                     '--autoplay-policy=document-user-activation-required',
                      '--disable-dev-shm-usage']:  # containers often have a tiny /dev/shm
         options.add_argument(argument)
     if os.geteuid() == 0:
@@ -85,71 +94,74 @@ def _chromium_options():
 
 
 # Waits in the page, polling every few milliseconds, until `condition` (a JavaScript expression)
-# holds or `timeoutMs` has passed; gives the show's clock in milliseconds when it held, else null.
-_WAIT_SCRIPT = '''
-const [condition, timeoutMs, done] = arguments;
-const test = new Function('return (' + condition + ');');
-const start = performance.now();
-(function poll() {
-  let held = false;
-  try { held = test(); } catch (error) {}
-  if (held) done(window.ansicomic.showClock() - window.ansicomic.showStartMs);
-  else if (performance.now() - start > timeoutMs) done(null);
-  else setTimeout(poll, 2);
-})();
-'''
+# holds or `timeoutMs` has passed. Gives [the show's clock in milliseconds, or null before the
+# show started] when it held, else null.
+_WAIT_FUNCTION = '''(condition, timeoutMs) => new Promise(done => {
+  const test = new Function('return (' + condition + ');');
+  const start = performance.now();
+  (function poll() {
+    let held = false;
+    try { held = test(); } catch (error) {}
+    const show = window.ansicomic;
+    if (held) done([show && show.showStartMs !== undefined ? show.showClock() - show.showStartMs
+                                                           : null]);
+    else if (performance.now() - start > timeoutMs) done(null);
+    else setTimeout(poll, 2);
+  })();
+})'''
 
 # The canvas's pixels from row `top` down, as base64 of R, G, B bytes, after two animation
 # frames (so that whatever the show presented last is on the canvas).
-_CANVAS_SCRIPT = '''
-const [top, done] = arguments;
-requestAnimationFrame(() => requestAnimationFrame(() => {
-  const canvas = document.getElementById('screen');
-  const rgba = canvas.getContext('2d').getImageData(0, top, canvas.width, canvas.height - top).data;
-  let binary = '';
-  const chunk = [];
-  for (let i = 0; i < rgba.length; i += 4) {
-    chunk.push(rgba[i], rgba[i + 1], rgba[i + 2]);
-    if (chunk.length >= 3 * 4096) { binary += String.fromCharCode.apply(null, chunk); chunk.length = 0; }
-  }
-  binary += String.fromCharCode.apply(null, chunk);
-  done(btoa(binary));
-}));
-'''
+_CANVAS_FUNCTION = '''(top) => new Promise(done => {
+  requestAnimationFrame(() => requestAnimationFrame(() => {
+    const canvas = document.getElementById('screen');
+    const rgba = canvas.getContext('2d').getImageData(0, top, canvas.width,
+                                                      canvas.height - top).data;
+    let binary = '';
+    const chunk = [];
+    for (let i = 0; i < rgba.length; i += 4) {
+      chunk.push(rgba[i], rgba[i + 1], rgba[i + 2]);
+      if (chunk.length >= 3 * 4096) {
+        binary += String.fromCharCode.apply(null, chunk);
+        chunk.length = 0;
+      }
+    }
+    binary += String.fromCharCode.apply(null, chunk);
+    done(btoa(binary));
+  }));
+})'''
 
 
-class ShowPage:
-    """Chromium with the show's page open."""
-
-    def __init__(self, origin):
-        options, self._profile = _chromium_options()
-        service = Service(_find_program('ANSICOMIC_CHROMEDRIVER', ['chromedriver']))
-        self.driver = webdriver.Chrome(service=service, options=options)
-        self.driver.set_script_timeout(300)
-        self.origin = origin
-
-    def open(self):
-        self.driver.get(self.origin + '/')
-        self.canvas = self.driver.find_element(By.ID, 'screen')
-
-    def close(self):
-        self.driver.quit()
-        shutil.rmtree(self._profile, ignore_errors=True)
-
-    # ---- Watching ---------------------------------------------------------------------------
-
-    def js(self, expression):
-        return self.driver.execute_script('return (' + expression + ');')
+class Watching:
+    """What a test sees of the show's page in any browser; the browser's class gives js(),
+    which evaluates an expression, and call(), which calls a function and awaits its promise."""
 
     def wait_until(self, condition, timeout_s=60):
-        """Waits for a JavaScript condition; returns the show's clock (ms) when it held."""
-        show_ms = self.driver.execute_async_script(_WAIT_SCRIPT, condition, timeout_s * 1000)
-        if show_ms is None:
+        """Waits for a JavaScript condition; returns the show's clock (ms) when it held (None if
+        the show had not started)."""
+        held = self.call(_WAIT_FUNCTION, condition, timeout_s * 1000)
+        if held is None:
             raise AssertionError(f'timed out after {timeout_s} s waiting for {condition}')
-        return show_ms
+        return held[0]
 
     def state(self):
-        return self.canvas.get_attribute('data-state')
+        return self.js("document.getElementById('screen').dataset.state")
+
+    def wait_for_state(self, state, timeout_s):
+        """Waits until the canvas's data-state is `state` (the show's clock may never start, so
+        this polls from here); returns the seconds it took."""
+        start = time.monotonic()
+        while self.state() != state:
+            if time.monotonic() - start > timeout_s:
+                raise AssertionError(f'data-state is still "{self.state()}" after {timeout_s} s, '
+                                     f'not "{state}"')
+            time.sleep(0.05)
+        return time.monotonic() - start
+
+    def box(self, element_id):
+        """An element's place on the page in CSS pixels: x, y, width, height."""
+        return self.js(f"(function (r) {{ return [r.x, r.y, r.width, r.height]; }})"
+                       f"(document.getElementById('{element_id}').getBoundingClientRect())")
 
     def row(self, row):
         return self.js(f'window.ansicomic.screenRow({row})')
@@ -176,8 +188,71 @@ class ShowPage:
 
     def canvas_rgb(self, top_row=1):
         """The canvas from screen row `top_row` down: bytes R, G, B per pixel."""
-        encoded = self.driver.execute_async_script(_CANVAS_SCRIPT, (top_row - 1) * CELL_HEIGHT)
-        return base64.b64decode(encoded)
+        return base64.b64decode(self.call(_CANVAS_FUNCTION, (top_row - 1) * CELL_HEIGHT))
+
+
+class ShowPage(Watching):
+    """Chromium, for a page of the show: open(url) opens it."""
+
+    def __init__(self):
+        options, self._profile = _chromium_options()
+        service = Service(find_program('ANSICOMIC_CHROMEDRIVER', ['chromedriver']))
+        self.driver = webdriver.Chrome(service=service, options=options)
+        self.driver.set_script_timeout(300)
+        self.url = None
+
+    def open(self, url):
+        self.url = url
+        self.driver.get(url)
+
+    @property
+    def canvas(self):
+        return self.driver.find_element(By.ID, 'screen')
+
+    def close(self):
+        self.driver.quit()
+        shutil.rmtree(self._profile, ignore_errors=True)
+
+    # ---- The browser's conditions (DevTools), set before open() -----------------------------
+
+    def cdp(self, command, **params):
+        return self.driver.execute_cdp_cmd(command, params)
+
+    def emulate_phone(self, width, height, pixel_ratio):
+        """A touch screen of width x height CSS pixels at `pixel_ratio` device pixels each, with
+        a phone's viewport rules."""
+        self.cdp('Emulation.setDeviceMetricsOverride', width=width, height=height,
+                 deviceScaleFactor=pixel_ratio, mobile=True)
+        self.cdp('Emulation.setTouchEmulationEnabled', enabled=True, maxTouchPoints=5)
+
+    def block(self, *patterns):
+        """Makes every request whose URL matches one of `patterns` (* for any text) fail, as a
+        network filter or a dropped connection does."""
+        self.cdp('Network.enable')
+        self.cdp('Network.setBlockedURLs', urls=list(patterns))
+
+    def throttle(self, bytes_per_second):
+        self.cdp('Network.enable')
+        self.cdp('Network.emulateNetworkConditions', offline=False, latency=0,
+                 downloadThroughput=bytes_per_second, uploadThroughput=bytes_per_second)
+
+    def switch_off_scripts(self):
+        self.cdp('Emulation.setScriptExecutionDisabled', value=True)
+
+    # ---- Watching ---------------------------------------------------------------------------
+
+    def js(self, expression):
+        return self.driver.execute_script('return (' + expression + ');')
+
+    def call(self, function, *arguments):
+        return self.driver.execute_async_script(
+            'const done = arguments[arguments.length - 1];'
+            f'({function})(...Array.from(arguments).slice(0, -1)).then(done);', *arguments)
+
+    def visible_text(self, element_id):
+        """The text of an element if it is there and a visitor sees it, else None."""
+        found = self.driver.find_elements(By.ID, element_id)
+        return found[0].text if found and found[0].is_displayed() else None
 
     def requested_urls(self):
         """Every URL that the show's page asked for so far (its own address included), from
@@ -189,7 +264,7 @@ class ShowPage:
             if message.get('method') != 'Network.requestWillBeSent':
                 continue
             params = message['params']
-            if params.get('documentURL', '').startswith(self.origin + '/'):
+            if params.get('documentURL', '') == self.url:
                 urls.append(params['request']['url'])
         return urls
 
@@ -211,6 +286,13 @@ class ShowPage:
     def click_picture(self):
         ActionChains(self.driver).move_to_element(self.canvas).click().perform()
 
+    def tap_picture(self):
+        """A finger's tap in the middle of the picture, as a touch screen reports it."""
+        x, y, width, height = self.box('screen')
+        point = [{'x': x + width / 2, 'y': y + height / 2}]
+        self.cdp('Input.dispatchTouchEvent', type='touchStart', touchPoints=point)
+        self.cdp('Input.dispatchTouchEvent', type='touchEnd', touchPoints=[])
+
     def hide_tab(self):
         """Opens another tab in front, which hides the show's; returns its handle."""
         show_tab = self.driver.current_window_handle
@@ -220,10 +302,6 @@ class ShowPage:
     def show_tab(self, show_tab):
         self.driver.close()
         self.driver.switch_to.window(show_tab)
-
-
-def host_of(url):
-    return urllib.parse.urlsplit(url).netloc
 
 
 def read_png_rgb(path, top_row=1):
@@ -242,6 +320,8 @@ def read_png_rgb(path, top_row=1):
         position += 12 + length
     width, height, depth, colour_type, _, _, interlace = header
     assert (depth, colour_type, interlace) == (8, 2, 0), f'{path}: not 8-bit RGB'
+    assert (width, height) == (WIDTH, HEIGHT), \
+        f'{path} is {width}x{height}, not the {WIDTH}x{HEIGHT} raster that the canvas holds'
     raw = zlib.decompress(b''.join(idat))
     stride = width * 3
     rows, previous = [], bytearray(stride)

@@ -9,10 +9,14 @@ namespace ansicomic {
 
 namespace {
 
-// The page's side of the seam, in site/page.js.
+// The page's side of the seam, in site/page.js. PageSleep unwinds the show's stack (Asyncify)
+// until the page calls wakeUp: a callback rather than a promise, as the page wakes the show up to
+// seventy times a second and every object it makes then is work for the browser.
 // clang-format off
 EM_JS(double, PageClockMs, (), { return Module.ansicomic.showClock(); });
-EM_ASYNC_JS(void, PageSleep, (double ms), { await Module.ansicomic.sleep(ms); });
+EM_JS(void, PageSleep, (double ms), {
+  Asyncify.handleSleep(function (wakeUp) { Module.ansicomic.sleep(ms, wakeUp); });
+});
 EM_JS(void, PageRequestDrawing, (int needed), { Module.ansicomic.requestDrawing(needed !== 0); });
 EM_JS(void, PageTone, (int freq_hz), { Module.ansicomic.tone(freq_hz); });
 EM_JS(void, PageBeep, (), { Module.ansicomic.beep(); });

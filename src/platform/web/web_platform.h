@@ -6,8 +6,10 @@
 // performance.now() with the time the tab spent hidden taken out, so a hidden tab (whose timers
 // the browser slows down) stops the story and it goes on where it was when shown again.
 //
-// Pixels: Present only keeps the newest frame (WebPicture); the page draws it onto the canvas at
-// its next animation frame, and only if the picture changed. Keys, taps and the break request
+// Pixels: Present only keeps the newest frame (WebPicture). The page wakes the show just before
+// the browser's animation frames (a wait that ends between two of them ends at the next), and
+// when the show goes back to sleep with a picture that differs from the canvas, the page draws
+// the cells that changed, which the browser shows at that frame. Keys, taps and the break request
 // arrive through the functions that page.js calls (web_exports.cpp) into one queue, which the
 // waits hand to the console.
 #pragma once
