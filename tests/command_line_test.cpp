@@ -299,9 +299,7 @@ struct Sample {
       {"--name", Text("NAME", "a name", name), "the name"},
       {"--tag", Text("TAG", "a tag", tags), "a tag; again for another", Times::kRepeatable},
       {"--level", Number("N", "a level", 0, 1000, level), "the level"},
-      {"--colour",
-       OneOf({std::pair<std::string_view, int>{"red", 1}, {"green", 2}, {"blue", 3}}, colour),
-       "the colour"},
+      {"--colour", OneOf<int>({{"red", 1}, {"green", 2}, {"blue", 3}}, colour), "the colour"},
       {"--quiet", Flag(quiet), "say nothing"},
   };
 };

@@ -63,7 +63,7 @@ OptionValue Number(std::string_view shown, std::string_view what, long long lowe
 
 // One of a few words, each standing for a value that is put in `into`; shown as
 // "word|word|word" and refused as "word, word or word". `choices` holds pairs of a word and its
-// value: a table, or the pairs in braces.
+// value: a table, or the pairs in braces, OneOf<Aspect>({{"4:3", kFourThree}, {"raw", kRaw}}, x).
 template <std::ranges::input_range Choices, typename Into>
 OptionValue OneOf(const Choices& choices, Into& into);
 template <typename Value, typename Into>
