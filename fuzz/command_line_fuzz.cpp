@@ -5,7 +5,7 @@
 //   help, or "NAME VERSION", on standard output, nothing on standard error;
 // - a mistake: exit code 2, nothing on standard output, and on standard error two lines, what
 //   was wrong after "NAME: ", shown safely (no control character, no broken UTF-8), and the
-//   usage line.
+//   usage line, the same as --help's first line.
 // Each reading, done again, comes to the same verdict.
 //
 // The input is the words, apart by NUL bytes.
@@ -83,6 +83,12 @@ void Check(const char* program, const std::vector<std::string>& words, Read&& re
   const CommandLineVerdict verdict = read(argc, argv.data());
   CheckVerdict(program, verdict, words);
   Require(Same(read(argc, argv.data()), verdict), program, "read twice, another verdict");
+  if (verdict.exit_code == 2) {
+    const char* const help_argv[] = {"", "--help", nullptr};
+    const std::string help = read(2, help_argv).out;
+    const std::string usage = verdict.err.substr(verdict.err.find('\n') + 1);
+    Require(help.starts_with(usage), program, "a mistake's usage line that --help does not give");
+  }
 }
 
 }  // namespace
@@ -108,10 +114,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     RecordArguments arguments;
     CommandLineVerdict verdict = ReadRecordCommandLine(argc, argv, arguments);
     if (verdict.run) {
-      Require(arguments.out || arguments.png_folder || arguments.gif || arguments.video,
+      Require(arguments.out || arguments.png_folder || arguments.gif || arguments.video ||
+                  arguments.captions,
               "ansicomic-record", "a run with no output at all");
-      for (const auto* path :
-           {&arguments.out, &arguments.png_folder, &arguments.gif, &arguments.video})
+      for (const auto* path : {&arguments.out, &arguments.png_folder, &arguments.gif,
+                               &arguments.video, &arguments.captions})
         Require(!*path || !(*path)->empty(), "ansicomic-record", "an output without a name");
       Require(!arguments.key_delay_ms ||
                   (*arguments.key_delay_ms >= 0 && *arguments.key_delay_ms <= 60000),
@@ -125,9 +132,14 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     DumpArguments arguments;
     CommandLineVerdict verdict = ReadDumpCommandLine(argc, argv, arguments);
     if (verdict.run) {
-      const int modes = (arguments.show ? 1 : 0) + (arguments.pages.empty() ? 0 : 1) +
-                        (arguments.at_given ? 1 : 0) + (arguments.check_folder ? 1 : 0);
+      const int modes = (arguments.show ? 1 : 0) + (arguments.transcript ? 1 : 0) +
+                        (arguments.pages.empty() ? 0 : 1) + (arguments.at_given ? 1 : 0) +
+                        (arguments.check_folder ? 1 : 0);
       Require(modes <= 1, "ansicomic-dump", "a run of two modes");
+      for (const std::string& page : arguments.pages)
+        Require(!page.empty(), "ansicomic-dump", "a page without a name");
+      Require(!arguments.check_folder || !arguments.check_folder->empty(), "ansicomic-dump",
+              "a check without a folder");
       Require(arguments.x >= 1 && arguments.x <= 80 && arguments.y >= 1 && arguments.y <= 25,
               "ansicomic-dump", "a position off the screen");
     }

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "show/content/content.h"
 #include "show/pages.h"
 #include "temp_folder.h"
 #include "tool_run.h"
@@ -17,8 +18,8 @@ namespace {
 // What a mistaken command line gives on standard error: the reason, then the usage line.
 std::string Mistake(const std::string& reason) {
   return "ansicomic-dump: " + reason +
-         "\nusage: ansicomic-dump [--at=X,Y] < bytes | --page NAME [--page NAME ...] | --show | "
-         "--transcript | --check DIR\n";
+         "\nusage: ansicomic-dump [--at X,Y] < bytes | --page NAME [--page NAME ...] | --show | "
+         "--transcript | --check DIR | --help | --version\n";
 }
 const std::string kBadPosition =
     "--at takes a column from 1 to 80 and a row from 1 to 25 as X,Y, not ";
@@ -80,8 +81,10 @@ const Case kCases[] = {
     {"NoRow", {"--at=1"}, Input::kBytes, "", Output::kFile, 2, Mistake(kBadPosition + "1"), ""},
     {"EmptyPosition", {"--at="}, Input::kBytes, "", Output::kFile, 2,
      Mistake(kBadPosition + "an empty value"), ""},
-    {"PositionAsTheNextWord", {"--at", "1,1"}, Input::kBytes, "", Output::kFile, 2,
-     Mistake("--at takes its position after '=', as --at=X,Y"), ""},
+    {"PositionAsTheNextWord", {"--at", "3,2"}, Input::kBytes, "", Output::kFile, 0, "",
+     "cursor 3 2\n"},
+    {"PositionTwice", {"--at=1,1", "--at", "1,1"}, Input::kBytes, "", Output::kFile, 2,
+     Mistake("--at is given twice"), ""},
     {"UnknownOption", {"--bogus=1"}, Input::kBytes, "", Output::kFile, 2,
      Mistake("unknown option --bogus"), ""},
     {"AFileName", {"page.ans"}, Input::kBytes, "", Output::kFile, 2,
@@ -90,10 +93,13 @@ const Case kCases[] = {
      Mistake("--page needs a value"), ""},
     {"CheckWithoutAFolder", {"--check"}, Input::kBytes, "", Output::kFile, 2,
      Mistake("--check needs a value"), ""},
-    {"CheckFolderAfterEquals", {"--check=content"}, Input::kBytes, "", Output::kFile, 2,
-     Mistake("--check takes its folder as the next word, as --check DIR"), ""},
+    {"CheckFolderAfterEquals", {"--check=" ANSICOMIC_CONTENT_DIR}, Input::kBytes, "",
+     Output::kFile, 0, "",
+     std::to_string(ContentFiles().size()) + " files in " ANSICOMIC_CONTENT_DIR " keep every rule\n"},
     {"ShowWithAValue", {"--show=yes"}, Input::kBytes, "", Output::kFile, 2,
      Mistake("--show takes no value"), ""},
+    {"ShowTwice", {"--show", "--show"}, Input::kBytes, "", Output::kFile, 2,
+     Mistake("--show is given twice"), ""},
     {"ShowAndPage", {"--show", "--page", "logo-page"}, Input::kBytes, "", Output::kFile, 2,
      Mistake(kOneMode), ""},
     {"TranscriptWithAValue", {"--transcript=yes"}, Input::kBytes, "", Output::kFile, 2,
@@ -124,8 +130,8 @@ const Case kCases[] = {
     {"CheckAFolderThatWouldSteerTheTerminal", {"--check", "/nonexistent/\x1b[2J\n"},
      Input::kBytes, "", Output::kFile, 1,
      "ansicomic-dump: reading folder '/nonexistent/?[2J?': No such file or directory\n", ""},
-    {"CheckAnEmptyFolderName", {"--check", ""}, Input::kBytes, "", Output::kFile, 1,
-     "ansicomic-dump: reading folder '': No such file or directory\n", ""},
+    {"CheckAnEmptyFolderName", {"--check", ""}, Input::kBytes, "", Output::kFile, 2,
+     Mistake("--check takes a folder name, not an empty value"), ""},
     {"CheckAFileAsTheFolder", {"--check", ANSICOMIC_DUMP_TOOL}, Input::kBytes, "", Output::kFile,
      1, "ansicomic-dump: reading folder '", ""},
     {"CheckOntoAFullDisk", {"--check", ANSICOMIC_CONTENT_DIR}, Input::kBytes, "", Output::kFullDisk,

@@ -209,7 +209,7 @@ TEST(RecordTool, BadOptionsSayWhatWasWrongThenGiveTheUsageLineAndExitCode2) {
     std::vector<std::string> arguments;
     std::string reason;
   };
-  const std::string delays = "--key-delay takes 0 to 60000 (milliseconds), not ";
+  const std::string delays = "--key-delay takes a number of milliseconds from 0 to 60000, not ";
   const std::string scenes = "--scene takes a scene number from 1 to 99, not ";
   const std::vector<Case> cases = {
       {{"--bogus"}, "unknown option --bogus"},
@@ -252,7 +252,8 @@ TEST(RecordTool, BadOptionsSayWhatWasWrongThenGiveTheUsageLineAndExitCode2) {
     EXPECT_EQ(run.err, "ansicomic-record: " + c.reason +
                            "\n"
                            "usage: ansicomic-record [--out FILE] [--png DIR] [--gif FILE] "
-                           "[--video FILE] [--captions FILE] [--key-delay MS] [--scene N]\n");
+                           "[--video FILE] [--captions FILE] [--key-delay MS] [--scene N] "
+                           "[--help] [--version]\n");
     EXPECT_EQ(run.out, "");
   }
 }

@@ -1,7 +1,7 @@
 // ansicomic-dump: shows the inside of the emulated display as text, so an artist can check what a
 // page will look like, byte for byte, and tests can compare whole screens.
 //
-//   ansicomic-dump [--at=X,Y] < bytes        feed standard input through the interpreter
+//   ansicomic-dump [--at X,Y] < bytes        feed standard input through the interpreter
 //   ansicomic-dump --page NAME [--page NAME ...]   draw built-in pages as the show does
 //   ansicomic-dump --show                    run the whole show under a virtual clock
 //   ansicomic-dump --transcript              the story as plain text, from the same run
@@ -101,7 +101,7 @@ int DumpInput(int x, int y) {
   return 0;
 }
 
-int DumpPages(const std::vector<std::string_view>& names) {
+int DumpPages(const std::vector<std::string>& names) {
   MemoryPlatform platform;
   ConsoleInit(platform, BlankDisplay());
   AnsiReset();
@@ -171,7 +171,7 @@ int CheckFolder(const std::string& folder) {
 int main(int argc, char** argv) {
   DumpArguments arguments;
   if (const auto exit_code = Answer(ReadDumpCommandLine(argc, argv, arguments))) return *exit_code;
-  if (arguments.check_folder) return FinishOutput(CheckFolder(arguments.check_folder));
+  if (arguments.check_folder) return FinishOutput(CheckFolder(*arguments.check_folder));
   if (arguments.show) return FinishOutput(DumpShow());
   if (arguments.transcript) {
     const TranscriptRun run = TranscribeShow();

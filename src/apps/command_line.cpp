@@ -13,14 +13,17 @@ namespace {
 
 constexpr std::string_view kHelp = "--help";
 constexpr std::string_view kVersion = "--version";
+constexpr std::string_view kEndOfOptions = "--";
 
+// The option as the usage line and --help write it: "--out FILE", "--colours=auto|24bit" (a list
+// of words after '=', so that the '|' stays with its option), "--show".
 std::string Written(const CommandLineOption& option) {
   std::string text(option.name);
   // Appended piece by piece: g++ 12 at -O3 warns of a false overlap (-Wrestrict) in the memcpy of
   // "=" + std::string(...) inlined into an append.
-  if (!option.value_name.empty()) {
-    text += '=';
-    text += option.value_name;
+  if (option.value.kind != OptionValue::Kind::kNone) {
+    text += option.value.kind == OptionValue::Kind::kOneOf ? '=' : ' ';
+    text += option.value.shown;
   }
   return text;
 }
@@ -31,18 +34,45 @@ CommandLineVerdict Exit(const ProgramInfo& program, int exit_code, std::string o
                             std::string(program.name)};
 }
 
-CommandLineVerdict UsageError(const ProgramInfo& program,
-                              std::span<const CommandLineOption> options, std::string_view reason) {
-  return UsageMistake(program, reason, UsageLine(program, options));
-}
-
 const CommandLineOption* Find(std::span<const CommandLineOption> options, std::string_view name) {
   for (const CommandLineOption& option : options)
     if (option.name == name) return &option;
   return nullptr;
 }
 
+// What follows "--": none of the programs takes anything there.
+std::string NotAnOperand(std::string_view argument) {
+  if (argument.empty()) return "unexpected empty argument";
+  return "unexpected argument " + std::string(argument);
+}
+
 }  // namespace
+
+OptionValue Flag(bool& into) {
+  return {OptionValue::Kind::kNone, "", "", [&into](std::string_view) {
+            into = true;
+            return true;
+          }};
+}
+
+OptionValue Text(std::string_view shown, std::string_view what, std::optional<std::string>& into) {
+  return Text(shown, what, [&into](std::string_view value) {
+    into = std::string(value);
+    return true;
+  });
+}
+
+OptionValue Text(std::string_view shown, std::string_view what, std::vector<std::string>& into) {
+  return Text(shown, what, [&into](std::string_view value) {
+    into.emplace_back(value);
+    return true;
+  });
+}
+
+OptionValue Text(std::string_view shown, std::string_view what,
+                 std::function<bool(std::string_view value)> take) {
+  return {OptionValue::Kind::kText, std::string(shown), std::string(what), std::move(take)};
+}
 
 std::string TakesOnly(std::string_view what, std::string_view value) {
   return "takes " + std::string(what) + ", not " +
@@ -57,23 +87,40 @@ std::optional<long long> ParseNumber(std::string_view text, long long lowest, lo
   return number;
 }
 
-CommandLineVerdict UsageMistake(const ProgramInfo& program, std::string_view reason,
-                                std::string_view usage_line) {
+CommandLineVerdict UsageMistake(const ProgramInfo& program,
+                                std::span<const CommandLineOption> options,
+                                std::string_view reason) {
   const std::string line = SafeToShow(std::string(program.name) + ": " + std::string(reason));
-  return Exit(program, 2, "", line + "\n" + std::string(usage_line) + "\n");
+  return Exit(program, 2, "", line + "\n" + UsageLine(program, options) + "\n");
 }
 
 std::string NotAnOption(std::string_view argument) {
-  if (argument.empty()) return "unexpected empty argument";
   if (argument.starts_with('-') && argument != "-")
     return "unknown option " + std::string(argument.substr(0, argument.find('=')));
-  return "unexpected argument " + std::string(argument);
+  return NotAnOperand(argument);
 }
 
 std::string UsageLine(const ProgramInfo& program, std::span<const CommandLineOption> options) {
   std::string line = "usage: " + std::string(program.name);
-  for (const CommandLineOption& option : options) line += " [" + Written(option) + "]";
-  return line + " [--help] [--version]";
+  if (program.layout == OptionLayout::kSettings) {
+    for (const CommandLineOption& option : options)
+      line += " [" + Written(option) + "]" + (option.times == Times::kRepeatable ? "..." : "");
+    return line + " [" + std::string(kHelp) + "] [" + std::string(kVersion) + "]";
+  }
+  std::string_view between = " ";
+  for (const CommandLineOption& option : options) {
+    const std::string written = Written(option);
+    line += between;
+    if (&option == &options.front()) {
+      line += "[" + written + "]";
+      if (!program.first_mode_reads.empty()) line += " " + std::string(program.first_mode_reads);
+    } else {
+      line += written;
+    }
+    if (option.times == Times::kRepeatable) line += " [" + written + " ...]";
+    between = " | ";
+  }
+  return line + std::string(between) + std::string(kHelp) + " | " + std::string(kVersion);
 }
 
 std::string HelpText(const ProgramInfo& program, std::span<const CommandLineOption> options) {
@@ -99,43 +146,46 @@ std::string VersionLine(const ProgramInfo& program) {
 CommandLineVerdict ReadCommandLine(const ProgramInfo& program,
                                    std::span<const CommandLineOption> options, int argc,
                                    const char* const* argv) {
+  const auto mistake = [&](const std::string& reason) {
+    return UsageMistake(program, options, reason);
+  };
+  std::vector<bool> given(options.size(), false);
   for (int i = 1; i < argc; ++i) {
     const std::string_view arg = argv[i];
     if (arg == kHelp) return Exit(program, 0, HelpText(program, options), "");
     if (arg == kVersion) return Exit(program, 0, VersionLine(program) + "\n", "");
+    if (arg == kEndOfOptions) {
+      if (i + 1 < argc) return mistake(NotAnOperand(argv[i + 1]));
+      break;
+    }
     const std::size_t equals = arg.find('=');
+    const bool has_value = equals != std::string_view::npos;
     const std::string_view name = arg.substr(0, equals);
     const std::string with_name(name);
-    if (name == kHelp || name == kVersion)
-      return UsageError(program, options, with_name + " takes no value");
+    if (name == kHelp || name == kVersion) return mistake(with_name + " takes no value");
     const CommandLineOption* option = name.starts_with("--") ? Find(options, name) : nullptr;
-    if (option == nullptr) return UsageError(program, options, NotAnOption(arg));
+    if (option == nullptr) return mistake(NotAnOption(arg));
+
     std::string_view value;
-    if (option->value_name.empty()) {
-      if (equals != std::string_view::npos)
-        return UsageError(program, options, with_name + " takes no value");
-    } else if (equals != std::string_view::npos) {
+    const bool takes_value = option->value.kind != OptionValue::Kind::kNone;
+    if (!takes_value) {
+      if (has_value) return mistake(with_name + " takes no value");
+    } else if (has_value) {
       value = arg.substr(equals + 1);
     } else if (i + 1 < argc) {
       value = argv[++i];
     } else {
-      return UsageError(program, options, with_name + " needs a value");
+      return mistake(with_name + " needs a value");
     }
-    const std::string refusal = option->take(value);
-    if (!refusal.empty()) return UsageError(program, options, with_name + " " + refusal);
+    const auto row = static_cast<std::size_t>(option - options.data());
+    if (given[row] && option->times == Times::kOnce) return mistake(with_name + " is given twice");
+    given[row] = true;
+    if (!takes_value)
+      option->value.take("");
+    else if (value.empty() || !option->value.take(value))
+      return mistake(with_name + " " + TakesOnly(option->value.what, value));
   }
   return CommandLineVerdict{};
-}
-
-std::optional<CommandLineVerdict> ReadHelpOrVersion(const ProgramInfo& program,
-                                                    std::string_view usage, int argc,
-                                                    const char* const* argv) {
-  for (int i = 1; i < argc; ++i) {
-    const std::string_view arg = argv[i];
-    if (arg == kHelp) return Exit(program, 0, std::string(usage) + "\n", "");
-    if (arg == kVersion) return Exit(program, 0, VersionLine(program) + "\n", "");
-  }
-  return std::nullopt;
 }
 
 std::optional<int> Answer(const CommandLineVerdict& verdict) {

@@ -2,7 +2,8 @@
 // settings.
 #pragma once
 
-#include <string_view>
+#include <optional>
+#include <string>
 #include <vector>
 
 #include "apps/command_line.h"
@@ -13,14 +14,14 @@ namespace ansicomic {
 struct DumpArguments {
   int x = 1, y = 1;
   bool at_given = false;
-  std::vector<std::string_view> pages;
+  std::vector<std::string> pages;
   bool show = false;
   bool transcript = false;
-  const char* check_folder = nullptr;
+  std::optional<std::string> check_folder;
 };
 
 // The verdict on the command line (--help, --version, a mistake, or run), the mode and its
-// settings in `arguments` when it runs. The page names point into `argv`.
+// settings in `arguments` when it runs.
 CommandLineVerdict ReadDumpCommandLine(int argc, const char* const* argv, DumpArguments& arguments);
 
 }  // namespace ansicomic

@@ -1,4 +1,4 @@
-// ansicomic-record's command line: the options it takes, read into RecordArguments.
+// ansicomic-record's command line: its table of options, read into RecordArguments.
 #pragma once
 
 #include <optional>

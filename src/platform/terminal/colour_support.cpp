@@ -107,10 +107,8 @@ TerminfoTraits ReadTerminfo(const char* term, int output_fd) {
 }
 
 std::optional<ColourChoice> ParseColourChoice(std::string_view value) {
-  if (value == "auto") return ColourChoice::kAuto;
-  if (value == "palette") return ColourChoice::kPalette;
-  if (value == "24bit") return ColourChoice::kTrueColour;
-  if (value == "256") return ColourChoice::k256;
+  for (const auto& [word, choice] : kColourChoiceWords)
+    if (word == value) return choice;
   return std::nullopt;
 }
 

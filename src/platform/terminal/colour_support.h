@@ -13,6 +13,7 @@
 #include <span>
 #include <string>
 #include <string_view>
+#include <utility>
 
 #include "platform/terminal/renderer.h"
 #include "platform/terminal/terminal_identity.h"
@@ -62,6 +63,14 @@ struct TerminfoTraits {
 TerminfoTraits ReadTerminfo(const char* term, int output_fd);
 
 enum class ColourChoice : std::uint8_t { kAuto, kPalette, kTrueColour, k256 };
+
+// Each choice's word, as --colours takes it.
+inline constexpr std::pair<std::string_view, ColourChoice> kColourChoiceWords[] = {
+    {"auto", ColourChoice::kAuto},
+    {"palette", ColourChoice::kPalette},
+    {"24bit", ColourChoice::kTrueColour},
+    {"256", ColourChoice::k256},
+};
 
 // "auto", "palette", "24bit" or "256"; nothing for anything else.
 std::optional<ColourChoice> ParseColourChoice(std::string_view value);
