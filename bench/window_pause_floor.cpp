@@ -24,7 +24,7 @@
 #include "pixels/picture_scaler.h"
 #include "pixels/rasteriser.h"
 #include "platform/memory/memory_platform.h"
-#include "platform/refresh_clock.h"
+#include "platform/shared/refresh_clock.h"
 #include "show/autopilot.h"
 #include "show/script.h"
 #include "show/story_text.h"

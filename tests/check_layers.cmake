@@ -6,17 +6,19 @@ cmake_minimum_required(VERSION 3.25)
 
 # folder (most specific first) = what its files may include besides their own folder
 set(seam "platform/frame.h platform/platform.h platform/pc_keys.h platform/utf8_decoder.h")
-string(APPEND seam " platform/refresh_clock.h platform/stop_estimate.h platform/story.h")
+string(APPEND seam " platform/story.h")
 string(APPEND seam " platform/story_cues.h")
 set(rules
   "platform/memory = ${seam}"
-  "platform = pixels/ video/ files/ ${seam}"
+  "platform/shared = vga/ ${seam}"
+  "platform = platform/shared/ pixels/ vga/ files/ ${seam}"
+  "vga = ${seam}"
   "console = ${seam}"
   "ansi = console/ ${seam}"
-  "video = console/ ${seam}"
-  "show = ansi/ video/ console/ platform/memory/ ${seam}"
-  "pixels = video/ files/ ${seam}"
-  "record = show/ ansi/ video/ console/ platform/memory/ platform/terminal/ pixels/ files/ ${seam}"
+  "video = console/ vga/ ${seam}"
+  "show = ansi/ video/ console/ vga/ platform/memory/ ${seam}"
+  "pixels = vga/ files/ ${seam}"
+  "record = show/ ansi/ video/ vga/ console/ platform/memory/ platform/terminal/ pixels/ files/ ${seam}"
   "files = files/ platform/utf8_decoder.h"
   "apps = *")
 separate_arguments(seam)

@@ -27,7 +27,7 @@ extern "C" {
 #include "record/recorder.h"
 #include "record/video_sink.h"
 #include "temp_folder.h"
-#include "video/colour.h"
+#include "vga/colour.h"
 
 namespace ansicomic::testing {
 namespace {

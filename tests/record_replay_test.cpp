@@ -14,8 +14,8 @@
 #include "show/autopilot.h"
 #include "show/script.h"
 #include "temp_folder.h"
-#include "video/colour.h"
-#include "video/cp437.h"
+#include "vga/colour.h"
+#include "vga/cp437.h"
 #include "video/dac.h"
 #include "vterm_terminal.h"
 

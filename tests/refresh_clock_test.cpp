@@ -8,8 +8,8 @@
 #include <vector>
 
 #include "platform/memory/memory_platform.h"
-#include "platform/refresh_clock.h"
-#include "platform/stop_estimate.h"
+#include "platform/shared/refresh_clock.h"
+#include "platform/shared/stop_estimate.h"
 #include "show/autopilot.h"
 #include "show/script.h"
 #include "video/dac.h"

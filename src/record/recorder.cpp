@@ -11,7 +11,7 @@
 #include "show/autopilot.h"
 #include "show/content/content.h"
 #include "show/script.h"
-#include "video/dac.h"
+#include "vga/palette.h"
 
 namespace ansicomic {
 

@@ -20,6 +20,7 @@
 
 #include "record/frame_sampler.h"
 #include "record/recorder.h"
+#include "vga/refresh.h"
 
 struct AVCodecContext;
 struct AVFormatContext;
@@ -32,7 +33,7 @@ namespace ansicomic {
 
 class OutputFile;
 
-inline constexpr long long kVideoTicksPerSecond = 70;
+inline constexpr long long kVideoTicksPerSecond = kRefreshHz;  // the display's refreshes
 inline constexpr char kH264Encoder[] = "libx264";
 inline constexpr int kVideoAspectWidth = 20;  // the sample aspect ratio that shows 720x400 at 4:3
 inline constexpr int kVideoAspectHeight = 27;

@@ -4,7 +4,7 @@
 #include <array>
 #include <string_view>
 
-#include "video/cp437.h"
+#include "vga/cp437.h"
 
 namespace ansicomic {
 

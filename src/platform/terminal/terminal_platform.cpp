@@ -6,12 +6,12 @@
 #include <array>
 #include <cerrno>
 
-#include "platform/stop_estimate.h"
+#include "platform/shared/stop_estimate.h"
 #include "platform/terminal/signals.h"
 #include "platform/terminal/size_notice.h"
 #include "platform/terminal/terminal_io.h"
 #include "platform/terminal/terminal_modes.h"
-#include "video/colour.h"
+#include "vga/colour.h"
 
 namespace ansicomic {
 

@@ -27,8 +27,8 @@
 #include <cstdint>
 
 #include "platform/platform.h"
-#include "platform/refresh_clock.h"
-#include "platform/stop_estimate.h"
+#include "platform/shared/refresh_clock.h"
+#include "platform/shared/stop_estimate.h"
 #include "platform/terminal/key_decoder.h"
 #include "platform/terminal/output_stall.h"
 #include "platform/terminal/renderer.h"

@@ -7,7 +7,7 @@
 #include "files/safe_text.h"
 #include "pixels/png_file.h"
 #include "pixels/rasteriser.h"
-#include "platform/refresh_clock.h"
+#include "platform/shared/refresh_clock.h"
 
 namespace ansicomic {
 

@@ -4,7 +4,7 @@
 
 #include "platform/pc_keys.h"
 #include "platform/utf8_decoder.h"
-#include "video/cp437.h"
+#include "vga/cp437.h"
 
 namespace ansicomic {
 

@@ -17,7 +17,7 @@
 #include "platform/window/sdl_events.h"
 #include "platform/window/square_wave.h"
 #include "platform/window/window_loss.h"
-#include "video/colour.h"
+#include "vga/colour.h"
 
 namespace ansicomic {
 

@@ -24,8 +24,8 @@
 
 #include "pixels/changed_area.h"
 #include "platform/platform.h"
-#include "platform/refresh_clock.h"
-#include "platform/stop_estimate.h"
+#include "platform/shared/refresh_clock.h"
+#include "platform/shared/stop_estimate.h"
 
 struct SDL_Window;
 union SDL_Event;
