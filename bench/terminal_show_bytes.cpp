@@ -7,9 +7,9 @@
 #include <array>
 #include <cstdio>
 
+#include "harness/autopilot.h"
 #include "platform/memory/memory_platform.h"
 #include "platform/terminal/renderer.h"
-#include "show/autopilot.h"
 #include "show/script.h"
 #include "vga/colour.h"
 #include "video/dac.h"

@@ -16,9 +16,10 @@ set(rules
   "console = ${seam}"
   "ansi = console/ ${seam}"
   "video = console/ vga/ ${seam}"
-  "show = ansi/ video/ console/ vga/ platform/memory/ ${seam}"
+  "show = ansi/ video/ console/ vga/ ${seam}"
+  "harness = show/ ansi/ video/ console/ vga/ platform/memory/ ${seam}"
   "pixels = vga/ files/ ${seam}"
-  "record = show/ ansi/ video/ vga/ console/ platform/memory/ platform/terminal/ pixels/ files/ ${seam}"
+  "record = harness/ show/ ansi/ video/ vga/ console/ platform/memory/ platform/terminal/ pixels/ files/ ${seam}"
   "files = files/ platform/utf8_decoder.h"
   "apps = *")
 separate_arguments(seam)

@@ -7,8 +7,8 @@
 #include <chrono>
 #include <vector>
 
+#include "harness/autopilot.h"
 #include "platform/platform.h"
-#include "show/autopilot.h"
 
 namespace ansicomic::testing {
 

@@ -9,9 +9,9 @@
 
 #include "cast_reader.h"
 #include "files/output_files.h"
+#include "harness/autopilot.h"
 #include "platform/memory/memory_platform.h"
 #include "record/recorder.h"
-#include "show/autopilot.h"
 #include "show/script.h"
 #include "temp_folder.h"
 #include "vga/colour.h"

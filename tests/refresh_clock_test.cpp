@@ -7,10 +7,10 @@
 #include <optional>
 #include <vector>
 
+#include "harness/autopilot.h"
 #include "platform/memory/memory_platform.h"
 #include "platform/shared/refresh_clock.h"
 #include "platform/shared/stop_estimate.h"
-#include "show/autopilot.h"
 #include "show/script.h"
 #include "video/dac.h"
 

@@ -5,10 +5,10 @@
 #include <optional>
 #include <string_view>
 
+#include "harness/autopilot.h"
 #include "platform/memory/memory_platform.h"
 #include "record/cast_sink.h"
 #include "record/landmarks.h"
-#include "show/autopilot.h"
 #include "show/content/content.h"
 #include "show/script.h"
 #include "vga/palette.h"
