@@ -20,8 +20,15 @@
 
 namespace {
 
+using ansicomic::InputEvent;
 using ansicomic::KeyDecoder;
-using ansicomic::KeyEvent;
+
+// What the decoder gave, in order: input for the console, or a suspend request.
+struct KeyEvent {
+  InputEvent input;
+  bool suspend = false;
+  friend bool operator==(KeyEvent, KeyEvent) = default;
+};
 
 // What the palette restore may hold besides the entries' digits: its sequences' own bytes.
 bool OnlyRestoreBytes(std::string_view bytes) {
@@ -36,12 +43,11 @@ bool OnlyRestoreBytes(std::string_view bytes) {
 
 class RecordingSink final : public ansicomic::KeyEventSink {
  public:
-  void OnKeyEvent(KeyEvent event) override {
-    if (event.kind == KeyEvent::Kind::kBreak || event.kind == KeyEvent::Kind::kSuspend) {
-      if (event.code != 0) std::abort();
-    }
-    events.push_back(event);
+  void OnInput(InputEvent input) override {
+    if (input.kind == InputEvent::Kind::kBreak && input.code != 0) std::abort();
+    events.push_back({input});
   }
+  void OnSuspend() override { events.push_back({{}, true}); }
   void OnReply(const ansicomic::TerminalReply& reply) override {
     if (reply.body.size() > 96) std::abort();
     ansicomic::TakeReply(reply, answers);
@@ -50,10 +56,18 @@ class RecordingSink final : public ansicomic::KeyEventSink {
     ansicomic::IdentifyTerminal(answers, {"xterm-256color"});
   }
   ansicomic::TerminalAnswers answers;
-  std::size_t Count(KeyEvent::Kind kind) const {
+  std::size_t Breaks() const {
     std::size_t count = 0;
-    for (const KeyEvent& event : events) count += event.kind == kind ? 1 : 0;
+    for (const KeyEvent& event : events) count += IsBreak(event) ? 1 : 0;
     return count;
+  }
+  std::size_t Suspends() const {
+    std::size_t count = 0;
+    for (const KeyEvent& event : events) count += event.suspend ? 1 : 0;
+    return count;
+  }
+  static bool IsBreak(KeyEvent event) {
+    return !event.suspend && event.input.kind == InputEvent::Kind::kBreak;
   }
   std::vector<KeyEvent> events;
 };
@@ -138,15 +152,15 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     ctrl_c += data[i] == 0x03 ? 1 : 0;
     ctrl_z += data[i] == 0x1A ? 1 : 0;
   }
-  if (sink.Count(KeyEvent::Kind::kBreak) != ctrl_c) std::abort();
-  if (sink.Count(KeyEvent::Kind::kSuspend) != ctrl_z) std::abort();
+  if (sink.Breaks() != ctrl_c) std::abort();
+  if (sink.Suspends() != ctrl_z) std::abort();
 
   const std::size_t before = sink.events.size();
   decoder.Feed(std::uint8_t{0x03}, sink);
   if (!decoder.Idle()) std::abort();
-  if (sink.events.size() == before || sink.events.back().kind != KeyEvent::Kind::kBreak) {
+  if (sink.events.size() == before || !RecordingSink::IsBreak(sink.events.back())) {
     std::abort();
   }
-  if (sink.Count(KeyEvent::Kind::kBreak) != ctrl_c + 1) std::abort();
+  if (sink.Breaks() != ctrl_c + 1) std::abort();
   return 0;
 }

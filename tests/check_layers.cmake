@@ -9,7 +9,7 @@ set(seam "platform/frame.h platform/platform.h platform/pc_keys.h platform/utf8_
 string(APPEND seam " platform/story.h")
 string(APPEND seam " platform/story_cues.h")
 set(rules
-  "platform/memory = ${seam}"
+  "platform/memory = platform/shared/ ${seam}"
   "platform/shared = vga/ ${seam}"
   "platform = platform/shared/ pixels/ vga/ files/ ${seam}"
   "vga = ${seam}"
@@ -19,7 +19,7 @@ set(rules
   "show = ansi/ video/ console/ vga/ ${seam}"
   "harness = show/ ansi/ video/ console/ vga/ platform/memory/ ${seam}"
   "pixels = vga/ files/ ${seam}"
-  "record = harness/ show/ ansi/ video/ vga/ console/ platform/memory/ platform/terminal/ pixels/ files/ ${seam}"
+  "record = platform/shared/ harness/ show/ ansi/ video/ vga/ console/ platform/memory/ platform/terminal/ pixels/ files/ ${seam}"
   "files = files/ platform/utf8_decoder.h"
   "apps = *")
 separate_arguments(seam)
