@@ -1,12 +1,12 @@
 #!/usr/bin/env bash
 # The recorder's outputs against their budgets: for each kind of output, the median wall time of
 # five runs, the file's size and the peak memory (maximum resident set, from GNU time).
-#   bench/record_media.sh [BUILD_DIR]     (default build-rel, configured as a Release build)
+#   bench/record_media.sh [BUILD_DIR]     (default build-bench, configured with the bench preset)
 set -euo pipefail
 cd "$(dirname "$0")/.."
-build=${1:-build-rel}
+build=${1:-build-bench}
 runs=5
-cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release >/dev/null
+cmake --preset bench -B "$build" >/dev/null
 cmake --build "$build" --target ansicomic-record >/dev/null
 tool="$build/src/ansicomic-record"
 work=$(mktemp -d)
@@ -27,6 +27,7 @@ measure() {  # measure NAME OUTPUT_FILE ARGUMENTS...
     (( kilobytes > peak )) && peak=$kilobytes
   done
   local size
+  # shellcheck disable=SC2086  # OUTPUT_FILE is paths and patterns, which the run has now made
   size=$(du -cb $output | tail -1 | cut -f1)
   printf '| %s | %s s | %.2f MB | %d MB |\n' "$name" \
     "$(printf '%s\n' "${times[@]}" | median)" "$(echo "$size / 1000000" | bc -l)" $(( peak / 1024 ))

@@ -9,6 +9,7 @@
 //   silence: a report is never a key and never changes the keys around it;
 // - hand on replies no longer than it keeps, from which the palette given back holds nothing
 //   but its own sequences: no byte of a reply can make it send anything else.
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
@@ -32,13 +33,11 @@ struct KeyEvent {
 
 // What the palette restore may hold besides the entries' digits: its sequences' own bytes.
 bool OnlyRestoreBytes(std::string_view bytes) {
-  for (char ch : bytes) {
-    const bool allowed = (ch >= '0' && ch <= '9') || (ch >= 'a' && ch <= 'f') ||
-                         (ch >= 'A' && ch <= 'F') || ch == '\x1b' || ch == ']' || ch == ';' ||
-                         ch == '\\' || ch == ':' || ch == '/' || ch == 'r' || ch == 'g';
-    if (!allowed) return false;
-  }
-  return true;
+  return std::ranges::all_of(bytes, [](char ch) {
+    return (ch >= '0' && ch <= '9') || (ch >= 'a' && ch <= 'f') || (ch >= 'A' && ch <= 'F') ||
+           ch == '\x1b' || ch == ']' || ch == ';' || ch == '\\' || ch == ':' || ch == '/' ||
+           ch == 'r' || ch == 'g';
+  });
 }
 
 class RecordingSink final : public ansicomic::KeyEventSink {

@@ -295,9 +295,9 @@ class SmallDisk {
 struct FailureCase {
   std::string what;
   std::vector<std::string> arguments;
-  std::string message;      // the whole line, or its start when `reason` is given
-  std::string reason = "";  // how the line ends, where the step in between may vary
-  std::string shell_prefix = "";
+  std::string message;   // the whole line, or its start when `reason` is given
+  std::string reason{};  // how the line ends, where the step in between may vary
+  std::string shell_prefix{};
 };
 
 // Runs each case: exit code 1, the one line, and every file as it was before.

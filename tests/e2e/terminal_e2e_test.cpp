@@ -433,7 +433,7 @@ TEST(TerminalKinds, AFewColoursOnlyGetsOneLineAndExitCode1) {
 
 TEST(TerminalKinds, AnUnknownColoursValueIsNamedAboveTheUsageWithExitCode2) {
   PtyOptions options = ShowOptions();
-  options.argv.push_back("--colours=16");
+  options.argv.emplace_back("--colours=16");
   PtySession session(options);
   ASSERT_TRUE(WaitForEnd(session));
   EXPECT_EQ(session.ExitCode(), 2);
@@ -458,7 +458,7 @@ class PaletteModeEnd : public ::testing::TestWithParam<PaletteEndCase> {};
 
 TEST_P(PaletteModeEnd, GivesThePaletteBack) {
   PtyOptions options = ShowOptions();
-  options.argv.push_back("--colours=palette");
+  options.argv.emplace_back("--colours=palette");
   PtySession session(options);
   ASSERT_TRUE(WaitForHeldPicture(session));
   switch (GetParam().ending) {
@@ -473,7 +473,7 @@ TEST_P(PaletteModeEnd, GivesThePaletteBack) {
 // Ctrl-Z gives the palette back before the stop, and the next picture sets it again.
 TEST(PaletteMode, SuspendGivesThePaletteBackAndResumeSetsItAgain) {
   PtyOptions options = ShowOptions();
-  options.argv.push_back("--colours=palette");
+  options.argv.emplace_back("--colours=palette");
   PtySession session(options);
   ASSERT_TRUE(WaitForHeldPicture(session));
   session.Type("\x1a");
@@ -648,7 +648,7 @@ INSTANTIATE_TEST_SUITE_P(Endings, XtermPaletteEnd,
 TEST(PaletteMode, ASilentTerminalEndsWithTheIndexedReset) {
   PtyOptions options = ShowOptions();
   options.emulator_answers = false;
-  options.argv.push_back("--colours=palette");
+  options.argv.emplace_back("--colours=palette");
   PtySession session(options);
   ASSERT_TRUE(WaitForHeldPicture(session));
   session.Type("\x03");
@@ -665,7 +665,7 @@ TEST(PaletteMode, ASilentTerminalEndsWithTheIndexedReset) {
 // show draws in what screen shows.
 TEST(TerminalKinds, TrueColourInGnuScreen4SaysWhyAndIsNotUsed) {
   PtyOptions options = ShowOptions();
-  options.argv.push_back("--colours=24bit");
+  options.argv.emplace_back("--colours=24bit");
   options.emulator_answers = false;
   options.answers = {{"\x1b[>c", "\x1b[>83;40900;0c"}, {"\x1b[c", "\x1b[?1;2c"}};
   SetVariable(options, "TERM", "screen");
