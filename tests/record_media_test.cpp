@@ -1,6 +1,7 @@
-// The recorded show as a GIF and as an MP4, decoded again: the GIF through giflib, frame by frame
-// onto a canvas, the video through FFmpeg's libraries. One recording, made once with the PNG
-// pictures beside them, serves every test.
+// The recorded show as GIFs and as an MP4, decoded again: the GIFs through giflib, frame by
+// frame onto a canvas, the video through FFmpeg's libraries (and, for seeking, the ffmpeg
+// program where it is installed). One recording, made once with the PNG pictures beside them,
+// serves every test.
 #include <gif_lib.h>
 #include <gtest/gtest.h>
 
@@ -15,11 +16,13 @@ extern "C" {
 #include <fstream>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "console/console.h"
 #include "files/output_files.h"
+#include "pixels/monitor_picture.h"
 #include "pixels/rasteriser.h"
 #include "png_reader.h"
 #include "record/gif_sink.h"
@@ -27,19 +30,28 @@ extern "C" {
 #include "record/recorder.h"
 #include "record/video_sink.h"
 #include "temp_folder.h"
+#include "tool_run.h"
 #include "video/colour.h"
 
 namespace ansicomic::testing {
 namespace {
 
-struct Media {
-  TempFolder folder;
-  ShowRun run;
-  std::vector<Snapshot> snapshots;
-  std::string gif = folder / "show.gif";
-  std::string video = folder / "show.mp4";
-  std::string pictures = folder / "frames";
-  std::string error;
+// Notes, for each snapshot, when the screen first shows something else: the end of its hold.
+class HoldEnds final : public RecordingSink {
+ public:
+  explicit HoldEnds(std::vector<PlatformTime>& ends) : ends_(ends) {}
+  void Snap(const Snapshot& snapshot) override {
+    held_ = snapshot.frame;
+    ends_.push_back(PlatformTime::max());
+  }
+  void Present(const Frame& frame, PlatformTime at) override {
+    if (!ends_.empty() && ends_.back() == PlatformTime::max() && !(frame == held_))
+      ends_.back() = at;
+  }
+
+ private:
+  std::vector<PlatformTime>& ends_;
+  Frame held_;
 };
 
 class SnapshotList final : public RecordingSink {
@@ -51,22 +63,41 @@ class SnapshotList final : public RecordingSink {
   std::vector<Snapshot>& list_;
 };
 
+struct Media {
+  TempFolder folder;
+  ShowRun run;
+  std::vector<Snapshot> snapshots;
+  std::vector<PlatformTime> hold_ends;       // one for each snapshot
+  std::string gif = folder / "show.gif";     // as the recorder makes it: 4:3, looping
+  std::string raw_gif = folder / "raw.gif";  // --aspect raw --gif-once
+  std::string video = folder / "show.mp4";
+  std::string pictures = folder / "frames";   // 4:3
+  std::string raw_pictures = folder / "raw";  // --aspect raw
+  std::string error;
+};
+
 const Media& Recorded() {
   static const std::unique_ptr<Media> media = [] {
     auto made = std::make_unique<Media>();
     OutputSet outputs;
     outputs.MakeFolders(made->pictures);
+    outputs.MakeFolders(made->raw_pictures);
     OutputFile* gif = outputs.Open(made->gif);
+    OutputFile* raw_gif = outputs.Open(made->raw_gif);
     OutputFile* video = outputs.Open(made->video);
-    if (gif == nullptr || video == nullptr) {
+    if (gif == nullptr || raw_gif == nullptr || video == nullptr) {
       made->error = outputs.Error();
       return made;
     }
     GifSink gif_sink(*gif);
+    GifSink raw_gif_sink(*raw_gif, PictureAspect::kRaw, GifSink::Looping::kOnce);
     VideoSink video_sink(*video, false);
     PictureSink pictures(outputs, made->pictures);
+    PictureSink raw_pictures(outputs, made->raw_pictures, PictureAspect::kRaw);
     SnapshotList snapshots(made->snapshots);
-    RecordingSink* const sinks[] = {&gif_sink, &video_sink, &pictures, &snapshots};
+    HoldEnds hold_ends(made->hold_ends);
+    RecordingSink* const sinks[] = {&gif_sink,     &raw_gif_sink, &video_sink, &pictures,
+                                    &raw_pictures, &snapshots,    &hold_ends};
     made->run = RecordShow({}, sinks);
     outputs.Commit();
     made->error = outputs.Error();
@@ -75,7 +106,11 @@ const Media& Recorded() {
   return *media;
 }
 
-// --- the GIF, decoded ---
+std::string PicturePath(const std::string& folder, const Media& media, std::size_t i) {
+  return folder + "/" + PictureFileName(i, media.snapshots[i]);
+}
+
+// --- the GIFs, decoded ---
 
 struct GifFrame {
   long long start_cs = 0;
@@ -85,7 +120,7 @@ struct GifFrame {
 
 struct DecodedGif {
   bool valid = false;
-  bool loops = false;  // a NETSCAPE2.0 looping extension is present
+  std::optional<int> loop_count;  // from a NETSCAPE2.0 extension; 0 is for ever
   int width = 0, height = 0;
   std::vector<GifFrame> frames;
   int most_colours = 0;  // the largest colour table of a frame
@@ -111,17 +146,17 @@ DecodedGif DecodeGif(const std::string& path, const std::vector<long long>& at_c
       int code = 0;
       GifByteType* block = nullptr;
       if (DGifGetExtension(gif, &code, &block) != GIF_OK) break;
-      bool first = true;
-      while (block != nullptr) {
-        if (code == GRAPHICS_EXT_FUNC_CODE && first) {
+      const bool graphics = code == GRAPHICS_EXT_FUNC_CODE;
+      const bool looping = code == APPLICATION_EXT_FUNC_CODE && block != nullptr &&
+                           block[0] == 11 && std::memcmp(block + 1, "NETSCAPE2.0", 11) == 0;
+      for (int index = 0; block != nullptr; ++index) {
+        if (graphics && index == 0) {
           GraphicsControlBlock control{};
           DGifExtensionToGCB(block[0], block + 1, &control);
           delay_cs = control.DelayTime;
         }
-        if (code == APPLICATION_EXT_FUNC_CODE && first && block[0] >= 8 &&
-            std::memcmp(block + 1, "NETSCAPE", 8) == 0)
-          decoded.loops = true;
-        first = false;
+        if (looping && index == 1 && block[0] == 3 && block[1] == 1)
+          decoded.loop_count = block[2] | (block[3] << 8);
         if (DGifGetExtensionNext(gif, &block) != GIF_OK) break;
       }
     } else if (record == IMAGE_DESC_RECORD_TYPE) {
@@ -157,6 +192,21 @@ DecodedGif DecodeGif(const std::string& path, const std::vector<long long>& at_c
   return decoded;
 }
 
+struct GifCase {
+  const char* what;
+  std::string Media::*gif;
+  std::string Media::*pictures;
+  int width, height;
+  int most_colours;
+  std::optional<int> loop_count;
+};
+
+const GifCase kGifCases[] = {
+    // 16 colours, and the means of vertical pairs of them: 136, in a table of 256
+    {"4:3, looping", &Media::gif, &Media::pictures, kMonitorWidth, kMonitorHeight, 256, 0},
+    {"raw, once", &Media::raw_gif, &Media::raw_pictures, kPictureWidth, kPictureHeight, 16, {}},
+};
+
 TEST(RecordedGif, EachSnapshotsFrameIsThePngPicturePixelForPixel) {
   const Media& media = Recorded();
   ASSERT_EQ(media.error, "");
@@ -164,40 +214,66 @@ TEST(RecordedGif, EachSnapshotsFrameIsThePngPicturePixelForPixel) {
   std::vector<long long> at_cs;
   for (const Snapshot& snapshot : media.snapshots)
     at_cs.push_back((snapshot.at.count() + 9999) / 10000);  // the tick where it is first seen
-  const DecodedGif gif = DecodeGif(media.gif, at_cs);
-  ASSERT_TRUE(gif.valid);
-  EXPECT_EQ(gif.width, kPictureWidth);
-  EXPECT_EQ(gif.height, kPictureHeight);
-  EXPECT_LE(gif.most_colours, 16);
-  for (std::size_t i = 0; i < media.snapshots.size(); ++i) {
-    SCOPED_TRACE(media.snapshots[i].name);
-    const auto showing = std::find_if(gif.frames.begin(), gif.frames.end(), [&](const GifFrame& f) {
-      return at_cs[i] >= f.start_cs && at_cs[i] < f.start_cs + f.delay_cs;
-    });
-    ASSERT_NE(showing, gif.frames.end());
-    const std::vector<std::uint32_t> png =
-        ReadPng(media.pictures + "/" + PictureFileName(i, media.snapshots[i]));
-    ASSERT_EQ(png.size(), kPicturePixels);
-    EXPECT_TRUE(showing->canvas == png);
+  for (const GifCase& c : kGifCases) {
+    SCOPED_TRACE(c.what);
+    const DecodedGif gif = DecodeGif(media.*c.gif, at_cs);
+    ASSERT_TRUE(gif.valid);
+    EXPECT_EQ(gif.width, c.width);
+    EXPECT_EQ(gif.height, c.height);
+    EXPECT_LE(gif.most_colours, c.most_colours);
+    for (std::size_t i = 0; i < media.snapshots.size(); ++i) {
+      SCOPED_TRACE(media.snapshots[i].name);
+      const auto showing =
+          std::find_if(gif.frames.begin(), gif.frames.end(), [&](const GifFrame& f) {
+            return at_cs[i] >= f.start_cs && at_cs[i] < f.start_cs + f.delay_cs;
+          });
+      ASSERT_NE(showing, gif.frames.end());
+      int width = 0, height = 0;
+      const std::vector<std::uint32_t> png =
+          ReadPng(PicturePath(media.*c.pictures, media, i), width, height);
+      ASSERT_EQ(width, c.width);
+      ASSERT_EQ(height, c.height);
+      EXPECT_TRUE(showing->canvas == png);
+    }
   }
 }
 
-TEST(RecordedGif, LastsAsLongAsTheShowWithNoDelayUnderTwoHundredthsAndPlaysOnce) {
+TEST(RecordedGif, LastsAsLongAsTheShowWithNoDelayUnderTwoHundredthsAndLoopsUnlessAsked) {
   const Media& media = Recorded();
   ASSERT_EQ(media.error, "");
-  const DecodedGif gif = DecodeGif(media.gif, {});
-  ASSERT_TRUE(gif.valid);
-  ASSERT_GT(gif.frames.size(), 100u);
-  long long total_cs = 0;
-  long long shortest = 1 << 30;
-  for (const GifFrame& frame : gif.frames) {
-    total_cs += frame.delay_cs;
-    shortest = std::min(shortest, frame.delay_cs);
+  for (const GifCase& c : kGifCases) {
+    SCOPED_TRACE(c.what);
+    const DecodedGif gif = DecodeGif(media.*c.gif, {});
+    ASSERT_TRUE(gif.valid);
+    ASSERT_GT(gif.frames.size(), 100u);
+    long long total_cs = 0;
+    long long shortest = 1 << 30;
+    for (const GifFrame& frame : gif.frames) {
+      total_cs += frame.delay_cs;
+      shortest = std::min(shortest, frame.delay_cs);
+    }
+    EXPECT_GE(shortest, 2);
+    EXPECT_NEAR(static_cast<double>(total_cs) / 100,
+                std::chrono::duration<double>(media.run.end).count(), 0.05);
+    EXPECT_EQ(gif.loop_count, c.loop_count);
   }
-  EXPECT_GE(shortest, 2);
-  EXPECT_NEAR(static_cast<double>(total_cs) / 100,
-              std::chrono::duration<double>(media.run.end).count(), 0.05);
-  EXPECT_FALSE(gif.loops);
+}
+
+TEST(RecordedPictures, RawOnesAreTheRasterisersPixelsAndThe4To3OnesItsMonitorPicture) {
+  const Media& media = Recorded();
+  ASSERT_EQ(media.error, "");
+  for (std::size_t i = 0; i < media.snapshots.size(); ++i) {
+    const Snapshot& snapshot = media.snapshots[i];
+    SCOPED_TRACE(snapshot.name);
+    std::vector<std::uint32_t> raster(kPicturePixels);
+    RasteriseFrame(snapshot.frame, BlinkPhaseOn(snapshot.at.count()),
+                   CursorPhaseOn(snapshot.at.count()), raster);
+    std::vector<std::uint32_t> monitor(kMonitorPixels);
+    ScaleToMonitor(raster, monitor);
+    EXPECT_TRUE(ReadPng(PicturePath(media.raw_pictures, media, i)) == raster);
+    int width = 0, height = 0;
+    EXPECT_TRUE(ReadPng(PicturePath(media.pictures, media, i), width, height) == monitor);
+  }
 }
 
 // --- the video, through libavformat ---
@@ -277,7 +353,7 @@ TEST(RecordedVideo, TheFrameAtTheFirstPauseMatchesThePictureAbove40DbLumaPsnr) {
                                   [](const Snapshot& s) { return s.name == "scene-1-pause-1"; });
   ASSERT_NE(pause, media.snapshots.end());
   const std::vector<std::uint32_t> png =
-      ReadPng(media.pictures + "/" +
+      ReadPng(media.raw_pictures + "/" +
               PictureFileName(static_cast<std::size_t>(pause - media.snapshots.begin()), *pause));
   ASSERT_EQ(png.size(), kPicturePixels);
   // The refresh at which the display first shows it.

@@ -12,7 +12,7 @@ site=$(tools/build-web.sh "$out" | tail -n 1)
 cmake --build "$out/host" --target ansicomic-record >/dev/null
 rm -rf "$out/reference"
 mkdir -p "$out/reference"
-"$out/host/src/ansicomic-record" --out /dev/null --png "$out/reference"
+"$out/host/src/ansicomic-record" --out /dev/null --aspect raw --png "$out/reference"
 
 ANSICOMIC_WEB_SITE="$site" ANSICOMIC_WEB_REFERENCE="$out/reference/06-scene-1-pause-1.png" \
   /usr/bin/python3 tests/web/web_test.py

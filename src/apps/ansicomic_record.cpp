@@ -5,12 +5,14 @@
 // every key wait after the key delay.
 //
 //   ansicomic-record [--out FILE] [--png DIR] [--gif FILE] [--video FILE] [--key-delay MS]
-//                    [--scene N]
+//                    [--scene N] [--aspect 4:3|raw] [--gif-once]
 //
 // With no option but --key-delay and --scene, or with --out -, the asciicast goes to standard
 // output. --png makes DIR (and the folders above it) if missing. --scene N keeps only scene N
-// (from 1), timed from its start, in every output. All the files of a run appear whole or not
-// at all; a failure gives one line on standard error and exit code 1.
+// (from 1), timed from its start, in every output. The PNGs and the GIF are 4:3 (800x600)
+// unless --aspect raw asks for the rasteriser's 720x400; the GIF loops unless --gif-once. All
+// the files of a run appear whole or not at all; a failure gives one line on standard error and
+// exit code 1.
 #include <unistd.h>
 
 #include <cstdio>
@@ -24,6 +26,7 @@
 #include "files/output_files.h"
 #include "record/cast_sink.h"
 #include "record/gif_sink.h"
+#include "record/picture_aspect.h"
 #include "record/pictures.h"
 #include "record/progress_bar.h"
 #include "record/recorder.h"
@@ -36,7 +39,7 @@ using namespace ansicomic;
 
 constexpr const char* kUsage =
     "usage: ansicomic-record [--out FILE] [--png DIR] [--gif FILE] [--video FILE] "
-    "[--key-delay MS] [--scene N]";
+    "[--key-delay MS] [--scene N] [--aspect 4:3|raw] [--gif-once]";
 constexpr long long kLongestKeyDelayMs = 60 * 1000;
 constexpr long long kMostScenes = 99;
 
@@ -47,6 +50,8 @@ struct Arguments {
   std::optional<std::string> video;
   std::optional<long long> key_delay_ms;
   std::optional<int> scene;
+  std::optional<PictureAspect> aspect;
+  bool gif_once = false;
 };
 
 int Fail(const std::string& message) {
@@ -117,6 +122,16 @@ std::string ParseArguments(int argc, char** argv, Arguments& arguments) {
       wrong = number("--scene", value, arguments.scene.has_value(), 1, kMostScenes,
                      "a scene number from 1 to " + std::to_string(kMostScenes), scene);
       arguments.scene = static_cast<int>(scene);
+    } else if (TakeValue("--aspect", argc, argv, i, value)) {
+      if (!value)
+        wrong = "--aspect needs a value";
+      else if (arguments.aspect)
+        wrong = "--aspect is given twice";
+      else if (!(arguments.aspect = ParsePictureAspect(*value)))
+        wrong = "--aspect " + TakesOnly("4:3 or raw", *value);
+    } else if (std::string_view(argv[i]) == "--gif-once") {
+      if (arguments.gif_once) wrong = "--gif-once is given twice";
+      arguments.gif_once = true;
     } else {
       wrong = NotAnOption(argv[i]);
     }
@@ -148,11 +163,14 @@ int main(int argc, char** argv) {
 
   OutputSet outputs;
   std::vector<std::unique_ptr<RecordingSink>> sinks;
+  const PictureAspect aspect = arguments.aspect.value_or(PictureAspect::k4By3);
   if (arguments.png_folder && outputs.MakeFolders(*arguments.png_folder))
-    sinks.push_back(std::make_unique<PictureSink>(outputs, *arguments.png_folder));
+    sinks.push_back(std::make_unique<PictureSink>(outputs, *arguments.png_folder, aspect));
   if (arguments.gif) {
     if (OutputFile* file = outputs.Open(*arguments.gif))
-      sinks.push_back(std::make_unique<GifSink>(*file));
+      sinks.push_back(std::make_unique<GifSink>(
+          *file, aspect,
+          arguments.gif_once ? GifSink::Looping::kOnce : GifSink::Looping::kForEver));
   }
   if (arguments.video) {
     if (OutputFile* file = outputs.OpenSeekable(*arguments.video))
