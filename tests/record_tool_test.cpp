@@ -393,6 +393,10 @@ TEST(RecordTool, AFullDiskOrAReadOnlyFolderLeavesNothingNewBehind) {
                d + "/full/keep.gif"},
               "cannot write " + d + "/full/",
               ": No space left on device"},
+             {"a video on a disk that fills midway, found by the encoder's thread",
+              {"--video", d + "/full/show.mp4"},
+              "cannot write " + d + "/full/show.mp4: ",
+              ": No space left on device"},
              {"a world-writable file in a read-only folder",
               {"--out", d + "/ro/writable.cast", "--png", d + "/full/frames"},
               "cannot write " + d + "/ro/writable.cast: making a temporary file in " + d +

@@ -8,7 +8,7 @@ packages=(
   libgtest-dev libbenchmark-dev
   libvterm-dev libncurses-dev ncurses-term
   libsdl2-dev libx11-dev zlib1g-dev libpng-dev console-data
-  libgif-dev libavformat-dev libavcodec-dev libswscale-dev libavutil-dev
+  libgif-dev libavformat-dev libavcodec-dev libavutil-dev ffmpeg
   xvfb xauth time xterm xdotool imagemagick
   asciinema nlohmann-json3-dev
   libclang-rt-14-dev
