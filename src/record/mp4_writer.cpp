@@ -11,9 +11,9 @@ namespace ansicomic {
 
 namespace {
 
-// Enough to keep the encoder busy while the next pictures are drawn, few enough that memory
-// stays small: a 1440x800 picture is 1.7 MB.
-constexpr std::size_t kMostQueued = 8;
+// Enough to keep the encoder busy while the next pictures are drawn (the show draws them faster
+// than x264 encodes them), few enough that memory stays small: a 1440x800 picture is 1.7 MB.
+constexpr std::size_t kMostQueued = 4;
 
 }  // namespace
 
