@@ -70,7 +70,7 @@ measure "GIF and MP4, 60 s key delay" "$o/show.gif $o/show.mp4" \
 ffmpeg_video=(ffmpeg -v error -y -i "$work/video.nut"
   -vf "scale=1440:800:flags=neighbor:out_color_matrix=bt709:out_range=tv,format=yuv420p,setsar=20/27"
   -fps_mode passthrough -c:v libx264 -threads 4 -preset veryfast -tune animation -profile:v main
-  -level 4.2 -crf 18 -x264-params chroma-qp-offset=-3 -g 1400 -forced-idr 1
+  -level 4.2 -crf 17 -x264-params chroma-qp-offset=-6 -g 1400 -forced-idr 1
   -force_key_frames "$(cat "$work/keyframes.txt")"
   -color_range tv -color_primaries bt709 -color_trc bt709 -colorspace bt709
   -chroma_sample_location center -movflags +faststart "$work/ffmpeg.mp4")
