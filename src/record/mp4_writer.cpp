@@ -5,7 +5,11 @@ extern "C" {
 #include <libavformat/avformat.h>
 }
 
+#include <pthread.h>
+#include <signal.h>
+
 #include <array>
+#include <system_error>
 
 namespace ansicomic {
 
@@ -76,8 +80,19 @@ int Mp4Writer::AddStream(AVCodecContext* encoder, const char* what) {
 bool Mp4Writer::Start(AVDictionary** options) {
   if (format_ == nullptr || failed_) return false;
   if (!Check(avformat_write_header(format_, options), "writing the MP4's header")) return false;
-  thread_ = std::thread([this] { Run(); });
-  return true;
+  // The thread blocks every signal, so that a signal sent to the program still reaches its
+  // main thread, as it did before there was another.
+  sigset_t all;
+  sigset_t before;
+  sigfillset(&all);
+  pthread_sigmask(SIG_BLOCK, &all, &before);
+  try {
+    thread_ = std::thread([this] { Run(); });
+  } catch (const std::system_error& error) {
+    Check(AVERROR(error.code().value()), "starting the video's encoder");
+  }
+  pthread_sigmask(SIG_SETMASK, &before, nullptr);
+  return thread_.joinable();
 }
 
 void Mp4Writer::Send(int stream, AVFrame* frame) {
