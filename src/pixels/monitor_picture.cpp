@@ -20,8 +20,8 @@ void WidenLine(const std::uint32_t* line, std::uint32_t* out) {
 void ScaleToMonitor(std::span<const std::uint32_t> raster, std::span<std::uint32_t> out) {
   if (raster.size() < kPicturePixels || out.size() < kMonitorPixels) return;
   for (int pair = 0; pair < kPictureHeight / 2; ++pair) {
-    const std::uint32_t* upper = raster.data() + std::size_t{2} * pair * kPictureWidth;
-    std::uint32_t* first = out.data() + std::size_t{3} * pair * kMonitorWidth;
+    const std::uint32_t* upper = raster.data() + 2 * static_cast<std::size_t>(pair) * kPictureWidth;
+    std::uint32_t* first = out.data() + 3 * static_cast<std::size_t>(pair) * kMonitorWidth;
     std::uint32_t* middle = first + kMonitorWidth;
     std::uint32_t* last = middle + kMonitorWidth;
     WidenLine(upper, first);

@@ -109,9 +109,9 @@ YuvCode YuvConverter::Lookup(std::uint32_t rgb) {
 }
 
 void YuvConverter::ConvertRow(const std::uint32_t* dots, int row) {
-  std::uint8_t* luma = luma_.data() + std::size_t{2} * row * kVideoWidth;
-  std::uint8_t* cb = cb_.data() + std::size_t{1} * row * kPictureWidth;
-  std::uint8_t* cr = cr_.data() + std::size_t{1} * row * kPictureWidth;
+  std::uint8_t* luma = luma_.data() + 2 * static_cast<std::size_t>(row) * kVideoWidth;
+  std::uint8_t* cb = cb_.data() + static_cast<std::size_t>(row) * kPictureWidth;
+  std::uint8_t* cr = cr_.data() + static_cast<std::size_t>(row) * kPictureWidth;
   std::uint32_t last_rgb = kEmpty;
   YuvCode code;
   for (int x = 0; x < kPictureWidth; ++x) {
@@ -131,17 +131,17 @@ void YuvConverter::ConvertRow(const std::uint32_t* dots, int row) {
 void YuvConverter::Convert(std::span<const std::uint32_t> raster, const YuvPlanes& out) {
   if (raster.size() < kPicturePixels) return;
   for (int row = 0; row < kPictureHeight; ++row) {
-    const std::uint32_t* dots = raster.data() + std::size_t{1} * row * kPictureWidth;
-    std::uint32_t* last = last_raster_.data() + std::size_t{1} * row * kPictureWidth;
+    const std::uint32_t* dots = raster.data() + static_cast<std::size_t>(row) * kPictureWidth;
+    std::uint32_t* last = last_raster_.data() + static_cast<std::size_t>(row) * kPictureWidth;
     if (have_last_ && std::equal(dots, dots + kPictureWidth, last)) continue;
     ConvertRow(dots, row);
     std::copy(dots, dots + kPictureWidth, last);
   }
   have_last_ = true;
-  const auto copy_plane = [](const std::vector<std::uint8_t>& plane, int width, int height,
+  const auto copy_plane = [](const std::vector<std::uint8_t>& plane, std::size_t width, int height,
                              std::uint8_t* to, int stride) {
     for (int y = 0; y < height; ++y)
-      std::copy_n(plane.data() + std::size_t{1} * y * width, width,
+      std::copy_n(plane.data() + static_cast<std::size_t>(y) * width, width,
                   to + static_cast<std::ptrdiff_t>(y) * stride);
   };
   copy_plane(luma_, kVideoWidth, kVideoHeight, out.y, out.y_stride);
