@@ -8,8 +8,10 @@ extern "C" {
 }
 
 #include <filesystem>
-#include <regex>
+#include <optional>
 #include <string>
+#include <string_view>
+#include <utility>
 #include <vector>
 
 #include "record/recorder.h"
@@ -49,11 +51,33 @@ long long VttMs(const std::string& time) {
          std::stoll(time.substr(colon + 1, 2)) * 1000 + std::stoll(time.substr(colon + 4));
 }
 
+// A WebVTT time, hours of two or more digits: "00:01:02.345".
+bool IsVttTime(std::string_view time) {
+  const std::size_t colon = time.find(':');
+  if (colon == std::string_view::npos || colon < 2 || time.size() != colon + 10) return false;
+  const auto digits = [&](std::size_t from, std::size_t count) {
+    for (std::size_t i = from; i < from + count; ++i)
+      if (time[i] < '0' || time[i] > '9') return false;
+    return true;
+  };
+  return digits(0, colon) && digits(colon + 1, 2) && time[colon + 1] <= '5' &&
+         time[colon + 3] == ':' && digits(colon + 4, 2) && time[colon + 4] <= '5' &&
+         time[colon + 6] == '.' && digits(colon + 7, 3);
+}
+
+// The start and end of a cue's timing line, "START --> END", or nothing.
+std::optional<std::pair<std::string, std::string>> VttTiming(const std::string& line) {
+  const std::size_t arrow = line.find(" --> ");
+  if (arrow == std::string::npos) return std::nullopt;
+  const std::string start = line.substr(0, arrow);
+  const std::string end = line.substr(arrow + 5);
+  if (!IsVttTime(start) || !IsVttTime(end)) return std::nullopt;
+  return std::pair{start, end};
+}
+
 // The file as WebVTT: the signature line, then cues apart by blank lines, each a timing line and
 // its text; every cue starting no earlier than the one before and ending after it starts.
 Vtt ParseVtt(const std::string& text) {
-  static const std::regex timing(
-      R"((\d{2,}:[0-5]\d:[0-5]\d\.\d{3}) --> (\d{2,}:[0-5]\d:[0-5]\d\.\d{3}))");
   Vtt vtt;
   std::vector<std::string> lines;
   std::size_t from = 0;
@@ -71,13 +95,12 @@ Vtt ParseVtt(const std::string& text) {
     return vtt;
   }
   for (std::size_t i = 1; i < lines.size(); i += 3) {
-    std::smatch match;
-    if (!lines[i].empty() || i + 2 >= lines.size() ||
-        !std::regex_match(lines[i + 1], match, timing) || lines[i + 2].empty()) {
+    const auto timing = i + 2 < lines.size() ? VttTiming(lines[i + 1]) : std::nullopt;
+    if (!lines[i].empty() || !timing || lines[i + 2].empty()) {
       vtt.problem = "line " + std::to_string(i + 1) + " does not start a cue";
       return vtt;
     }
-    const VttCue cue{VttMs(match[1]), VttMs(match[2]), lines[i + 2]};
+    const VttCue cue{VttMs(timing->first), VttMs(timing->second), lines[i + 2]};
     if (cue.end_ms <= cue.start_ms) vtt.problem = "a cue ends before it starts: " + lines[i + 1];
     if (!vtt.cues.empty() && cue.start_ms < vtt.cues.back().start_ms)
       vtt.problem = "a cue starts before the one before it: " + lines[i + 1];
