@@ -7,11 +7,13 @@ extern "C" {
 #include <libavformat/avformat.h>
 }
 
+#include <cstdint>
 #include <filesystem>
 #include <regex>
 #include <string>
 #include <vector>
 
+#include "record/caption_lines.h"
 #include "record/recorder.h"
 #include "record/scene_window.h"
 #include "record/webvtt.h"
@@ -33,6 +35,7 @@ ToolRun RunTool(const std::vector<std::string>& arguments) {
 struct VttCue {
   long long start_ms = 0, end_ms = 0;
   std::string payload;
+  std::string settings;  // after the timing, such as "line:3"; empty for none
   bool operator==(const VttCue&) const = default;
 };
 
@@ -49,11 +52,12 @@ long long VttMs(const std::string& time) {
          std::stoll(time.substr(colon + 1, 2)) * 1000 + std::stoll(time.substr(colon + 4));
 }
 
-// The file as WebVTT: the signature line, then cues apart by blank lines, each a timing line and
-// its text; every cue starting no earlier than the one before and ending after it starts.
+// The file as WebVTT: the signature line, then cues apart by blank lines, each a timing line
+// (with a line setting, a whole number of lines from the top, or none) and its text; every cue
+// starting no earlier than the one before and ending after it starts.
 Vtt ParseVtt(const std::string& text) {
   static const std::regex timing(
-      R"((\d{2,}:[0-5]\d:[0-5]\d\.\d{3}) --> (\d{2,}:[0-5]\d:[0-5]\d\.\d{3}))");
+      R"((\d{2,}:[0-5]\d:[0-5]\d\.\d{3}) --> (\d{2,}:[0-5]\d:[0-5]\d\.\d{3})(?: (line:\d+))?)");
   Vtt vtt;
   std::vector<std::string> lines;
   std::size_t from = 0;
@@ -77,7 +81,7 @@ Vtt ParseVtt(const std::string& text) {
       vtt.problem = "line " + std::to_string(i + 1) + " does not start a cue";
       return vtt;
     }
-    const VttCue cue{VttMs(match[1]), VttMs(match[2]), lines[i + 2]};
+    const VttCue cue{VttMs(match[1]), VttMs(match[2]), lines[i + 2], match[3]};
     if (cue.end_ms <= cue.start_ms) vtt.problem = "a cue ends before it starts: " + lines[i + 1];
     if (!vtt.cues.empty() && cue.start_ms < vtt.cues.back().start_ms)
       vtt.problem = "a cue starts before the one before it: " + lines[i + 1];
@@ -97,9 +101,15 @@ std::vector<VttCue> ReadWithFfmpeg(const std::string& path) {
     const AVRational base = format->streams[packet->stream_index]->time_base;
     const AVRational ms{1, 1000};
     const long long start = av_rescale_q(packet->pts, base, ms);
+    std::size_t settings_size = 0;
+    const std::uint8_t* settings =
+        av_packet_get_side_data(packet, AV_PKT_DATA_WEBVTT_SETTINGS, &settings_size);
     cues.push_back({start, start + av_rescale_q(packet->duration, base, ms),
                     std::string(reinterpret_cast<const char*>(packet->data),
-                                static_cast<std::size_t>(packet->size))});
+                                static_cast<std::size_t>(packet->size)),
+                    settings == nullptr
+                        ? std::string()
+                        : std::string(reinterpret_cast<const char*>(settings), settings_size)});
     av_packet_unref(packet);
   }
   av_packet_free(&packet);
@@ -173,6 +183,25 @@ TEST(RecordedCaptions, AreWebVttThatFfmpegReadsCueForCueWithTheShowsLinesInOrder
   }
   // The first line's first character comes when the first picture has faded in.
   EXPECT_EQ(vtt.cues[5].start_ms, timeline.scene_starts_ms[0] + 2 * 1010);
+
+  // Lines on the screen together stand in a player as on the screen: each typed line below the
+  // ones typed before it, the pause prompt above them all, as it stands in the top row.
+  for (std::size_t i = 0; i < vtt.cues.size(); ++i) {
+    for (std::size_t j = i + 1; j < vtt.cues.size() && vtt.cues[j].start_ms < vtt.cues[i].end_ms;
+         ++j) {
+      const VttCue &earlier = vtt.cues[i], &later = vtt.cues[j];
+      SCOPED_TRACE(earlier.payload + " | " + later.payload);
+      ASSERT_NE(earlier.settings, "");
+      ASSERT_NE(later.settings, "");
+      const int earlier_line = std::stoi(earlier.settings.substr(5));
+      const int later_line = std::stoi(later.settings.substr(5));
+      if (later.payload == "[pause]") {
+        EXPECT_LT(later_line, earlier_line);
+      } else if (earlier.payload != "[pause]") {
+        EXPECT_GT(later_line, earlier_line);
+      }
+    }
+  }
 }
 
 TEST(RecordedCaptions, OfOneSceneAreThoseOfItsTimeTimedFromItsStart) {
@@ -189,9 +218,13 @@ TEST(RecordedCaptions, OfOneSceneAreThoseOfItsTimeTimedFromItsStart) {
   for (const VttCue& cue : whole.cues)
     if (cue.end_ms > from && cue.start_ms < to)
       expected.push_back(
-          {std::max(cue.start_ms, from) - from, std::min(cue.end_ms, to) - from, cue.payload});
+          {std::max(cue.start_ms, from) - from, std::min(cue.end_ms, to) - from, cue.payload, ""});
   ASSERT_FALSE(expected.empty());
-  EXPECT_EQ(scene.cues, expected);
+  // The lines on the picture are the scene's own: a cue cut at the scene's edge may stand with
+  // fewer others.
+  std::vector<VttCue> times_and_words = scene.cues;
+  for (VttCue& cue : times_and_words) cue.settings.clear();
+  EXPECT_EQ(times_and_words, expected);
   EXPECT_EQ(scene.cues.front().payload, ExpectedLineCues()[9]) << "scene 2's first line";
 }
 
@@ -239,6 +272,52 @@ TEST(WebVtt, GivesVoicesAndPlainTextWithMarkupEscapedAndLeavesOutCuesNeverSeen) 
             "\n00:00:02.600 --> 00:00:02.700\nkip: 4\n"
             "\n00:00:02.700 --> 100:00:00.000\na long wait\n");
   EXPECT_EQ(ParseVtt(WebVtt(cues)).problem, "");
+}
+
+TEST(CaptionLines, StackCaptionsShownTogetherInTheScreensOrderAsLowAsTheyFit) {
+  const auto cue = [](long long start, long long end, int row, std::string text) {
+    return StoryCue{start, end, StoryEventKind::kNarration, "", std::move(text), row};
+  };
+  const std::string wraps(kCaptionColumns + 1, 'w');  // two lines in a player
+  const std::string tall(kCaptionColumns * kCaptionLines, 't');
+  struct Case {
+    const char* what;
+    std::vector<StoryCue> cues;
+    std::vector<int> lines;
+  };
+  const int bottom = kCaptionLines - 1;
+  const Case cases[] = {
+      {"alone, one after another: where the player puts them",
+       {cue(0, 100, 15, "a"), cue(100, 200, 15, "b"), cue(300, 400, 1, "c")},
+       {kAutoCaptionLine, kAutoCaptionLine, kAutoCaptionLine}},
+      {"together: row by row, the last on the bottom line",
+       {cue(0, 900, 15, "a"), cue(100, 900, 16, "b"), cue(200, 900, 18, "c")},
+       {bottom - 2, bottom - 1, bottom}},
+      {"a line that wraps takes two",
+       {cue(0, 900, 15, wraps), cue(100, 900, 16, "b")},
+       {bottom - 2, bottom}},
+      {"the pause prompt in the top row stands above the lines",
+       {cue(0, 900, 15, "a"), cue(100, 900, 16, "b"), cue(500, 900, 1, "[pause]")},
+       {bottom - 1, bottom, bottom - 2}},
+      {"a group as tall as the lines that fit starts at the top",
+       {cue(0, 900, 15, tall), cue(100, 900, 16, "b")},
+       {0, kCaptionLines}},
+      {"joined by a cue that overlaps both; one never seen takes no room",
+       {cue(0, 200, 15, "a"), cue(100, 400, 16, "b"), cue(150, 150, 17, "never"),
+        cue(300, 500, 17, "c"), cue(600, 700, 15, "next")},
+       {bottom - 2, bottom - 1, kAutoCaptionLine, bottom, kAutoCaptionLine}},
+      {"of no known row: where the player puts it, taking no room",
+       {cue(0, 900, 0, "a"), cue(100, 900, 16, "b"), cue(200, 900, 17, "c")},
+       {kAutoCaptionLine, bottom - 1, bottom}},
+      {"a row typed over later keeps its lines",
+       {cue(0, 900, 15, "a"), cue(100, 500, 16, wraps), cue(500, 900, 16, "b"),
+        cue(600, 900, 17, "c")},
+       {bottom - 3, bottom - 2, bottom - 2, bottom}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    EXPECT_EQ(CaptionLines(c.cues), c.lines);
+  }
 }
 
 // Keeps the captions and the end that a sink is given.
