@@ -24,7 +24,8 @@ const std::string kPlayerUsage =
 const std::string kWindowUsage = "usage: ansicomic-window [--help] [--version]";
 const std::string kRecordUsage =
     "usage: ansicomic-record [--out FILE] [--png DIR] [--gif FILE] [--video FILE] "
-    "[--captions FILE] [--key-delay MS] [--scene N] [--help] [--version]";
+    "[--captions FILE] [--key-delay MS] [--scene N] [--aspect=4:3|raw] [--gif-once] [--help] "
+    "[--version]";
 const std::string kDumpUsage =
     "usage: ansicomic-dump [--at X,Y] < bytes | --page NAME [--page NAME ...] | --show | "
     "--transcript | --check DIR | --help | --version";

@@ -9,8 +9,9 @@ extern "C" {
 
 #include <cstdint>
 #include <filesystem>
-#include <regex>
+#include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "record/caption_lines.h"
@@ -52,12 +53,47 @@ long long VttMs(const std::string& time) {
          std::stoll(time.substr(colon + 1, 2)) * 1000 + std::stoll(time.substr(colon + 4));
 }
 
-// The file as WebVTT: the signature line, then cues apart by blank lines, each a timing line
-// (with a line setting, a whole number of lines from the top, or none) and its text; every cue
-// starting no earlier than the one before and ending after it starts.
+// A WebVTT time, hours of two or more digits: "00:01:02.345".
+bool IsVttTime(std::string_view time) {
+  const std::size_t colon = time.find(':');
+  if (colon == std::string_view::npos || colon < 2 || time.size() != colon + 10) return false;
+  const auto digits = [&](std::size_t from, std::size_t count) {
+    for (std::size_t i = from; i < from + count; ++i)
+      if (time[i] < '0' || time[i] > '9') return false;
+    return true;
+  };
+  return digits(0, colon) && digits(colon + 1, 2) && time[colon + 1] <= '5' &&
+         time[colon + 3] == ':' && digits(colon + 4, 2) && time[colon + 4] <= '5' &&
+         time[colon + 6] == '.' && digits(colon + 7, 3);
+}
+
+struct VttTimingLine {
+  std::string start, end;
+  std::string settings;  // "line:N", or empty
+};
+
+// A cue's timing line, "START --> END" with a line setting (a whole number of lines from the
+// top) or none, or nothing.
+std::optional<VttTimingLine> VttTiming(const std::string& line) {
+  const std::size_t arrow = line.find(" --> ");
+  if (arrow == std::string::npos) return std::nullopt;
+  VttTimingLine timing{line.substr(0, arrow), line.substr(arrow + 5), ""};
+  const std::size_t blank = timing.end.find(' ');
+  if (blank != std::string::npos) {
+    timing.settings = timing.end.substr(blank + 1);
+    timing.end.resize(blank);
+    const std::string_view number = std::string_view(timing.settings).substr(5);
+    if (!timing.settings.starts_with("line:") || number.empty() ||
+        number.find_first_not_of("0123456789") != std::string_view::npos)
+      return std::nullopt;
+  }
+  if (!IsVttTime(timing.start) || !IsVttTime(timing.end)) return std::nullopt;
+  return timing;
+}
+
+// The file as WebVTT: the signature line, then cues apart by blank lines, each a timing line and
+// its text; every cue starting no earlier than the one before and ending after it starts.
 Vtt ParseVtt(const std::string& text) {
-  static const std::regex timing(
-      R"((\d{2,}:[0-5]\d:[0-5]\d\.\d{3}) --> (\d{2,}:[0-5]\d:[0-5]\d\.\d{3})(?: (line:\d+))?)");
   Vtt vtt;
   std::vector<std::string> lines;
   std::size_t from = 0;
@@ -75,13 +111,12 @@ Vtt ParseVtt(const std::string& text) {
     return vtt;
   }
   for (std::size_t i = 1; i < lines.size(); i += 3) {
-    std::smatch match;
-    if (!lines[i].empty() || i + 2 >= lines.size() ||
-        !std::regex_match(lines[i + 1], match, timing) || lines[i + 2].empty()) {
+    const auto timing = i + 2 < lines.size() ? VttTiming(lines[i + 1]) : std::nullopt;
+    if (!lines[i].empty() || !timing || lines[i + 2].empty()) {
       vtt.problem = "line " + std::to_string(i + 1) + " does not start a cue";
       return vtt;
     }
-    const VttCue cue{VttMs(match[1]), VttMs(match[2]), lines[i + 2], match[3]};
+    const VttCue cue{VttMs(timing->start), VttMs(timing->end), lines[i + 2], timing->settings};
     if (cue.end_ms <= cue.start_ms) vtt.problem = "a cue ends before it starts: " + lines[i + 1];
     if (!vtt.cues.empty() && cue.start_ms < vtt.cues.back().start_ms)
       vtt.problem = "a cue starts before the one before it: " + lines[i + 1];

@@ -264,10 +264,10 @@ TEST(RecordedSnapshots, TitlePagesAreTakenFullyFadedIn) {
   }
 }
 
-TEST(RecordedPictures, EverySnapshotIsWrittenAndDecodesToTheRasterisersPixels) {
+TEST(RecordedPictures, EverySnapshotIsWrittenAndRawOnesDecodeToTheRasterisersPixels) {
   const Recording& recording = Recorded(1500).recording;
   TempFolder folder;
-  ASSERT_EQ(WritePictures(recording.snapshots, folder.Path()), "");
+  ASSERT_EQ(WritePictures(recording.snapshots, folder.Path(), PictureAspect::kRaw), "");
   std::vector<std::string> expected_files;
   for (std::size_t i = 0; i < recording.snapshots.size(); ++i)
     expected_files.push_back(PictureFileName(i, recording.snapshots[i]));

@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "cast_reader.h"
+#include "png_reader.h"
 #include "record/recorder.h"
 #include "temp_folder.h"
 #include "tool_run.h"
@@ -112,12 +113,38 @@ TEST(RecordTool, WritesIntoAPipeNamedByADescriptor) {
   EXPECT_EQ(ReadFile(folder / "received"), "");
 }
 
-TEST(RecordTool, WritesAPictureOfEachSnapshotIntoAFolderItMakes) {
+TEST(RecordTool, WritesAPictureOfEachSnapshotIntoAFolderItMakesAt4To3OrRaw) {
+  struct Case {
+    std::vector<std::string> aspect;
+    int width, height;
+  };
+  for (const Case& c : {Case{{}, 800, 600}, Case{{"--aspect", "4:3"}, 800, 600},
+                        Case{{"--aspect=raw"}, 720, 400}}) {
+    SCOPED_TRACE(c.aspect.empty() ? "default" : c.aspect.back());
+    TempFolder folder;
+    std::vector<std::string> arguments = {"--png", folder / "made/frames",
+                                          "--out=" + folder / "show.cast"};
+    arguments.insert(arguments.end(), c.aspect.begin(), c.aspect.end());
+    const ToolRun run = RunTool(arguments);
+    EXPECT_EQ(run.exit_code, 0);
+    EXPECT_EQ(run.err, "");
+    const std::vector<std::string> pictures = FolderEntries(folder / "made/frames");
+    ASSERT_EQ(pictures.size(), 12u);
+    int width = 0, height = 0;
+    EXPECT_FALSE(ReadPng(folder / ("made/frames/" + pictures[0]), width, height).empty());
+    EXPECT_EQ(width, c.width);
+    EXPECT_EQ(height, c.height);
+  }
+}
+
+TEST(RecordTool, MakesAGifThatLoopsUnlessToldToPlayItOnce) {
   TempFolder folder;
-  const ToolRun run = RunTool({"--png", folder / "made/frames", "--out=" + folder / "show.cast"});
-  EXPECT_EQ(run.exit_code, 0);
-  EXPECT_EQ(run.err, "");
-  EXPECT_EQ(FolderEntries(folder / "made/frames").size(), 12u);
+  ASSERT_EQ(RunTool({"--scene", "2", "--gif", folder / "loops.gif"}).exit_code, 0);
+  ASSERT_EQ(RunTool({"--scene", "2", "--gif", folder / "once.gif", "--gif-once"}).exit_code, 0);
+  // The looping extension, with a loop count of 0: for ever.
+  const std::string loop_forever("NETSCAPE2.0\x03\x01\x00\x00", 16);
+  EXPECT_NE(ReadFile(folder / "loops.gif").find(loop_forever), std::string::npos);
+  EXPECT_EQ(ReadFile(folder / "once.gif").find("NETSCAPE2.0"), std::string::npos);
 }
 
 TEST(RecordTool, ShowsAProgressBarOnlyWhileStandardErrorIsATerminal) {
@@ -244,6 +271,12 @@ TEST(RecordTool, BadOptionsSayWhatWasWrongThenGiveTheUsageLineAndExitCode2) {
       {{"--key-delay", "1", "--key-delay", "1"}, "--key-delay is given twice"},
       {{"--scene", "1", "--scene", "2"}, "--scene is given twice"},
       {{"--scene", "1", "--bogus", "--scene", "x"}, "unknown option --bogus"},
+      {{"--aspect"}, "--aspect needs a value"},
+      {{"--aspect", "16:9"}, "--aspect takes 4:3 or raw, not 16:9"},
+      {{"--aspect="}, "--aspect takes 4:3 or raw, not an empty value"},
+      {{"--aspect", "raw", "--aspect=4:3"}, "--aspect is given twice"},
+      {{"--gif-once", "--gif-once"}, "--gif-once is given twice"},
+      {{"--gif-once=yes"}, "--gif-once takes no value"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.reason);
@@ -253,7 +286,7 @@ TEST(RecordTool, BadOptionsSayWhatWasWrongThenGiveTheUsageLineAndExitCode2) {
                            "\n"
                            "usage: ansicomic-record [--out FILE] [--png DIR] [--gif FILE] "
                            "[--video FILE] [--captions FILE] [--key-delay MS] [--scene N] "
-                           "[--help] [--version]\n");
+                           "[--aspect=4:3|raw] [--gif-once] [--help] [--version]\n");
     EXPECT_EQ(run.out, "");
   }
 }
@@ -519,6 +552,10 @@ TEST(RecordTool, AFullDiskOrAReadOnlyFolderLeavesNothingNewBehind) {
               {"--out", d + "/full/show.cast", "--png", d + "/full/frames", "--gif",
                d + "/full/keep.gif"},
               "cannot write " + d + "/full/",
+              ": No space left on device"},
+             {"a video on a disk that fills midway, found by the encoder's thread",
+              {"--video", d + "/full/show.mp4"},
+              "cannot write " + d + "/full/show.mp4: ",
               ": No space left on device"},
              {"a world-writable file in a read-only folder",
               {"--out", d + "/ro/writable.cast", "--png", d + "/full/frames"},

@@ -55,10 +55,18 @@ TEST(TerminalOutput, WritesGoThroughADescriptorOfTheirOwnThatNeverWaits) {
   // Far more than the terminal holds, written while nobody reads: part of it goes, and the
   // writes return instead of waiting.
   const std::string frame(1 << 20, 'x');
-  const std::size_t first = WriteWhatFits(output, frame);
-  EXPECT_GT(first, 0u);
-  EXPECT_LT(first, frame.size());
-  EXPECT_EQ(WriteWhatFits(output, frame), 0u);
+  std::size_t written = WriteWhatFits(output, frame);
+  EXPECT_GT(written, 0u);
+  EXPECT_LT(written, frame.size());
+  // The kernel may still move a little along to the reader's side of the terminal, which frees
+  // room; once it has, the writes take nothing.
+  std::size_t more = 1;
+  for (int i = 0; i < 100 && more > 0; ++i) {
+    more = WriteWhatFits(output, frame);
+    written += more;
+  }
+  EXPECT_EQ(more, 0u);
+  EXPECT_LT(written, frame.size());
 
   close(pty.master());  // the window closes
   EXPECT_THROW(

@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Remakes the README's pictures in docs/frames/ from the show as it is now: records it with
-# ansicomic-record --png and keeps the few that the README shows, and makes the README's GIF of
-# scene 1 with ansicomic-record --scene 1 --gif. Run it after changing the art.
+# ansicomic-record --png (at 4:3, its default) and keeps the few that the README shows, and makes
+# the README's GIF of scene 1 with ansicomic-record --scene 1 --gif. Run it after changing the art.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 chosen=(01-logo-page 06-scene-1-pause-1 08-scene-2-pause-1 11-final-page)

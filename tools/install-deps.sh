@@ -20,7 +20,7 @@ with_build_depends=1
 test_packages=(
   ninja-build
   libgtest-dev libbenchmark-dev
-  libvterm-dev ncurses-term
+  libvterm-dev ncurses-term ffmpeg
   xvfb xauth xterm xdotool imagemagick
   asciinema nlohmann-json3-dev
   man-db desktop-file-utils appstream

@@ -16,10 +16,7 @@ cmake --build "$out/host" --target ansicomic-record >/dev/null
 record="$out/host/src/ansicomic-record"
 rm -rf "$out/reference"
 mkdir -p "$out/reference"
-# The canvas holds the 720x400 raster; the recorder's pictures may be scaled to 4:3 unless told.
-aspect=()
-if "$record" --help 2>&1 | grep -q -- '--aspect'; then aspect=(--aspect raw); fi
-"$record" --out /dev/null --png "$out/reference" "${aspect[@]}"
+"$record" --out /dev/null --aspect raw --png "$out/reference"
 
 export ANSICOMIC_WEB_ONE_FILE="$out/ansicomic.html" ANSICOMIC_WEB_SITE="$out/site"
 export ANSICOMIC_WEB_REFERENCE="$out/reference/06-scene-1-pause-1.png"

@@ -5,13 +5,14 @@
 // as WebVTT. A space is pressed at every key wait after the key delay.
 //
 //   ansicomic-record [--out FILE] [--png DIR] [--gif FILE] [--video FILE] [--captions FILE]
-//                    [--key-delay MS] [--scene N]
+//                    [--key-delay MS] [--scene N] [--aspect 4:3|raw] [--gif-once]
 //
 // With no option but --key-delay and --scene, or with --out -, the asciicast goes to standard
 // output. --png makes DIR (and the folders above it) if missing. --scene N keeps only scene N
-// (from 1), timed from its start, in every output. All the files of a run appear whole or not
-// at all; a failure gives one line on standard error and exit code 1, and SIGINT, SIGTERM or
-// SIGHUP remove what the run made before they end it.
+// (from 1), timed from its start, in every output. The PNGs and the GIF are 4:3 (800x600)
+// unless --aspect raw asks for the rasteriser's 720x400; the GIF loops unless --gif-once. All
+// the files of a run appear whole or not at all; a failure gives one line on standard error and
+// exit code 1, and SIGINT, SIGTERM or SIGHUP remove what the run made before they end it.
 #include <unistd.h>
 
 #include <csignal>
@@ -29,6 +30,7 @@
 #include "record/captions_sink.h"
 #include "record/cast_sink.h"
 #include "record/gif_sink.h"
+#include "record/picture_aspect.h"
 #include "record/pictures.h"
 #include "record/progress_bar.h"
 #include "record/recorder.h"
@@ -68,11 +70,14 @@ int main(int argc, char** argv) {
 
   OutputSet outputs;
   std::vector<std::unique_ptr<RecordingSink>> sinks;
+  const PictureAspect aspect = arguments.aspect.value_or(PictureAspect::k4By3);
   if (arguments.png_folder && outputs.MakeFolders(*arguments.png_folder))
-    sinks.push_back(std::make_unique<PictureSink>(outputs, *arguments.png_folder));
+    sinks.push_back(std::make_unique<PictureSink>(outputs, *arguments.png_folder, aspect));
   if (arguments.gif) {
     if (OutputFile* file = outputs.Open(*arguments.gif))
-      sinks.push_back(std::make_unique<GifSink>(*file));
+      sinks.push_back(std::make_unique<GifSink>(
+          *file, aspect,
+          arguments.gif_once ? GifSink::Looping::kOnce : GifSink::Looping::kForEver));
   }
   if (arguments.video) {
     if (OutputFile* file = outputs.OpenSeekable(*arguments.video))

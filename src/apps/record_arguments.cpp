@@ -23,6 +23,11 @@ CommandLineVerdict ReadRecordCommandLine(int argc, const char* const* argv,
        "the wait before each key press (default 1500)"},
       {"--scene", Number("N", "a scene number", 1, 99, arguments.scene),
        "keep only scene N, timed from its start"},
+      {"--aspect",
+       OneOf<PictureAspect>({{"4:3", PictureAspect::k4By3}, {"raw", PictureAspect::kRaw}},
+                            arguments.aspect),
+       "the PNGs and the GIF at 4:3 (800x600, the default) or raw (720x400)"},
+      {"--gif-once", Flag(arguments.gif_once), "a GIF that plays once instead of looping"},
   };
   CommandLineVerdict verdict = ReadCommandLine(program, options, argc, argv);
   if (verdict.run && !arguments.out && !arguments.png_folder && !arguments.gif &&

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "apps/command_line.h"
+#include "record/picture_aspect.h"
 
 namespace ansicomic {
 
@@ -16,6 +17,8 @@ struct RecordArguments {
   std::optional<std::string> captions;
   std::optional<long long> key_delay_ms;
   std::optional<int> scene;
+  std::optional<PictureAspect> aspect;
+  bool gif_once = false;
 };
 
 // The verdict on the command line (--help, --version, a mistake, or run), the options in

@@ -6,7 +6,6 @@
 #include <array>
 
 #include "files/output_files.h"
-#include "pixels/rasteriser.h"
 
 namespace ansicomic {
 
@@ -24,14 +23,17 @@ int TableSize(std::size_t colours) {
 
 }  // namespace
 
-GifSink::GifSink(OutputFile& file)
+GifSink::GifSink(OutputFile& file, PictureAspect aspect, Looping looping)
     : file_(file),
       sampler_(kGifTicksPerSecond, kGifShortestDelay,
                [this](const SampledPicture& picture, long long start, long long end) {
                  Show(picture, start, end);
                }),
-      picture_(kPicturePixels),
-      canvas_(kPicturePixels) {
+      looping_(looping),
+      drawn_(aspect),
+      width_(drawn_.Width()),
+      height_(drawn_.Height()),
+      canvas_(static_cast<std::size_t>(width_) * static_cast<std::size_t>(height_)) {
   int error = 0;
   gif_ = EGifOpen(this, &GifSink::Output, &error);
   if (gif_ == nullptr) {
@@ -67,20 +69,21 @@ bool GifSink::Check(int result, const char* step) {
 }
 
 bool GifSink::ChangedRectangle(int& left, int& top, int& right, int& bottom) const {
-  left = kPictureWidth;
+  const auto width = static_cast<std::size_t>(width_);
+  left = width_;
   right = -1;
   top = -1;
   bottom = -1;
-  for (int y = 0; y < kPictureHeight; ++y) {
-    const std::uint32_t* now = picture_.data() + static_cast<std::size_t>(y) * kPictureWidth;
-    const std::uint32_t* was = canvas_.data() + static_cast<std::size_t>(y) * kPictureWidth;
-    if (std::equal(now, now + kPictureWidth, was)) continue;
+  for (int y = 0; y < height_; ++y) {
+    const std::uint32_t* now = picture_.data() + static_cast<std::size_t>(y) * width;
+    const std::uint32_t* was = canvas_.data() + static_cast<std::size_t>(y) * width;
+    if (std::equal(now, now + width, was)) continue;
     if (top < 0) top = y;
     bottom = y;
     int x = 0;
     while (now[x] == was[x]) ++x;
     left = std::min(left, x);
-    x = kPictureWidth - 1;
+    x = width_ - 1;
     while (now[x] == was[x]) --x;
     right = std::max(right, x);
   }
@@ -102,14 +105,16 @@ void GifSink::Encode(PendingFrame& frame, int left, int top, int right, int bott
   bool have_last = false;
   std::uint8_t* out = frame.indices.data();
   for (int y = top; y <= bottom; ++y) {
-    const std::uint32_t* row = picture_.data() + static_cast<std::size_t>(y) * kPictureWidth;
+    const std::uint32_t* row =
+        picture_.data() + static_cast<std::size_t>(y) * static_cast<std::size_t>(width_);
     for (int x = left; x <= right; ++x) {
       const std::uint32_t colour = row[x];
       if (!have_last || colour != last_colour) {
         auto found = std::find(frame.palette.begin(), frame.palette.end(), colour);
         if (found == frame.palette.end()) {
           if (frame.palette.size() == 256) {
-            found = frame.palette.begin();  // cannot happen: a text screen shows 16 colours
+            found = frame.palette.begin();  // cannot happen: a text screen shows 16 colours,
+                                            // its 4:3 picture 136
           } else {
             frame.palette.push_back(colour);
             found = frame.palette.end() - 1;
@@ -128,8 +133,8 @@ void GifSink::Show(const SampledPicture& picture, long long start_tick, long lon
   if (file_.SetFailed()) failed_ = true;  // another output failed: nothing will be kept
   if (failed_) return;
   const long long delay = end_tick - start_tick;
-  RasteriseFrame(picture.frame, picture.blink_phase_on, picture.cursor_phase_on, picture_);
-  int left = 0, top = 0, right = kPictureWidth - 1, bottom = kPictureHeight - 1;
+  picture_ = drawn_.Draw(picture.frame, picture.blink_phase_on, picture.cursor_phase_on);
+  int left = 0, top = 0, right = width_ - 1, bottom = height_ - 1;
   if (!first_ && !ChangedRectangle(left, top, right, bottom)) {
     pending_.delay += delay;  // the same picture: the frame before it lasts longer
     return;
@@ -158,8 +163,8 @@ void GifSink::WritePending() {
   }
   if (first_) {
     first_ = false;
-    if (!Check(EGifPutScreenDesc(gif_, kPictureWidth, kPictureHeight, 8, 0, map),
-               "writing the GIF's screen")) {
+    if (!Check(EGifPutScreenDesc(gif_, width_, height_, 8, 0, map), "writing the GIF's screen") ||
+        (looping_ == Looping::kForEver && !WriteLooping())) {
       GifFreeMapObject(map);
       return;
     }
@@ -200,6 +205,19 @@ void GifSink::WritePending() {
     }
   }
   GifFreeMapObject(map);
+}
+
+// The NETSCAPE2.0 application extension, right after the screen: sub-block 1 holds the number
+// of times to play again, 0 for ever.
+bool GifSink::WriteLooping() {
+  static constexpr char kApplication[] = "NETSCAPE2.0";
+  static constexpr GifByteType kLoopForEver[] = {1, 0, 0};
+  return Check(EGifPutExtensionLeader(gif_, APPLICATION_EXT_FUNC_CODE), "writing the GIF's loop") &&
+         Check(EGifPutExtensionBlock(gif_, sizeof kApplication - 1, kApplication),
+               "writing the GIF's loop") &&
+         Check(EGifPutExtensionBlock(gif_, sizeof kLoopForEver, kLoopForEver),
+               "writing the GIF's loop") &&
+         Check(EGifPutExtensionTrailer(gif_), "writing the GIF's loop");
 }
 
 void GifSink::End(PlatformTime at) {

@@ -1,18 +1,22 @@
-// The show as an animated GIF (giflib): the window rasteriser's 720x400 pictures, exact to the
-// pixel. A VGA text screen shows at most 16 colours at a time, so each frame carries a colour
-// table of its own with every colour it uses: no dithering, no loss. Each frame encodes only
-// the rectangle that changed. Delays are whole hundredths of a second and never under 2, since
-// browsers slow shorter ones down to a tenth (see FrameSampler). The GIF plays once and stops
-// on its last frame: it has no looping extension.
+// The show as an animated GIF (giflib): the window rasteriser's pictures, at 4:3 or as they are
+// (see picture_aspect.h), exact to the pixel. A VGA text screen shows at most 16 colours at a
+// time (136 with the means of the 4:3 picture), so each frame carries a colour table of its own
+// with every colour it uses: no dithering, no loss. Each frame encodes only the rectangle that
+// changed. Delays are whole hundredths of a second and never under 2, since browsers slow
+// shorter ones down to a tenth (see FrameSampler). The GIF loops for ever (the NETSCAPE2.0
+// extension with a loop count of 0), since one that has ended shows only its last frame, a
+// black screen; or it plays once and stops there.
 //
 // The file is written as the show plays; memory holds a few pictures, whatever the length.
 #pragma once
 
 #include <cstdint>
+#include <span>
 #include <string>
 #include <vector>
 
 #include "record/frame_sampler.h"
+#include "record/picture_aspect.h"
 #include "record/recorder.h"
 
 struct GifFileType;
@@ -26,7 +30,9 @@ inline constexpr long long kGifShortestDelay = 2;
 
 class GifSink final : public RecordingSink {
  public:
-  explicit GifSink(OutputFile& file);
+  enum class Looping : std::uint8_t { kForEver, kOnce };
+  explicit GifSink(OutputFile& file, PictureAspect aspect = PictureAspect::k4By3,
+                   Looping looping = Looping::kForEver);
   ~GifSink() override;
   GifSink(const GifSink&) = delete;
   GifSink& operator=(const GifSink&) = delete;
@@ -49,16 +55,21 @@ class GifSink final : public RecordingSink {
   bool ChangedRectangle(int& left, int& top, int& right, int& bottom) const;
   void Encode(PendingFrame& frame, int left, int top, int right, int bottom);
   void WritePending();
+  bool WriteLooping();
   bool Check(int result, const char* step);
   static int Output(GifFileType* gif, const std::uint8_t* bytes, int length);
 
   OutputFile& file_;
   FrameSampler sampler_;
   GifFileType* gif_ = nullptr;
+  Looping looping_;
   bool failed_ = false;
   bool first_ = true;
-  std::vector<std::uint32_t> picture_;  // the picture to show next
-  std::vector<std::uint32_t> canvas_;   // what the GIF shows so far
+  AspectPicture drawn_;
+  int width_;
+  int height_;
+  std::span<const std::uint32_t> picture_;  // the picture to show next, drawn by `drawn_`
+  std::vector<std::uint32_t> canvas_;       // what the GIF shows so far
   PendingFrame pending_;
   std::string buffer_;  // bytes from giflib on their way to the file
 };

@@ -15,8 +15,8 @@ std::string PictureFileName(std::size_t index, const Snapshot& snapshot) {
   return number + snapshot.name + ".png";
 }
 
-PictureSink::PictureSink(OutputSet& outputs, std::string folder)
-    : outputs_(outputs), folder_(std::move(folder)), pixels_(kPicturePixels) {}
+PictureSink::PictureSink(OutputSet& outputs, std::string folder, PictureAspect aspect)
+    : outputs_(outputs), folder_(std::move(folder)), picture_(aspect) {}
 
 void PictureSink::Snap(const Snapshot& snapshot) {
   const std::size_t index = count_++;
@@ -24,17 +24,19 @@ void PictureSink::Snap(const Snapshot& snapshot) {
   OutputFile* file = outputs_.Open(folder_ + "/" + PictureFileName(index, snapshot));
   if (file == nullptr) return;
   const long long at_us = snapshot.at.count();
-  RasteriseFrame(snapshot.frame, BlinkPhaseOn(at_us), CursorPhaseOn(at_us), pixels_);
-  const std::string png = EncodePng(pixels_, kPictureWidth, kPictureHeight);
+  const std::string png =
+      EncodePng(picture_.Draw(snapshot.frame, BlinkPhaseOn(at_us), CursorPhaseOn(at_us)),
+                picture_.Width(), picture_.Height());
   if (png.empty())
     file->Fail("encoding the picture", "libpng could not encode it");
   else
     file->Write(png);
 }
 
-std::string WritePictures(const std::vector<Snapshot>& snapshots, const std::string& folder) {
+std::string WritePictures(const std::vector<Snapshot>& snapshots, const std::string& folder,
+                          PictureAspect aspect) {
   OutputSet outputs;
-  PictureSink pictures(outputs, folder);
+  PictureSink pictures(outputs, folder, aspect);
   for (const Snapshot& snapshot : snapshots) pictures.Snap(snapshot);
   outputs.Commit();
   return outputs.Error();

@@ -3,12 +3,10 @@
 extern "C" {
 #include <libavcodec/avcodec.h>
 #include <libavformat/avformat.h>
-#include <libavutil/imgutils.h>
 #include <libavutil/opt.h>
-#include <libswscale/swscale.h>
 }
 
-#include <array>
+#include <algorithm>
 
 #include "files/output_files.h"
 #include "pixels/rasteriser.h"
@@ -20,10 +18,15 @@ namespace {
 constexpr int kSampleRate = 48000;
 constexpr float kSpeakerLevel = 0.25F;  // of full scale
 
-std::string AvReason(int error) {
-  std::array<char, AV_ERROR_MAX_STRING_SIZE> text{};
-  av_strerror(error, text.data(), text.size());
-  return text.data();
+constexpr std::size_t kLumaBytes = std::size_t{kVideoWidth} * kVideoHeight;
+constexpr std::size_t kChromaBytes = kLumaBytes / 4;
+
+void SetDuration(AVFrame* frame, long long duration) {
+#if LIBAVUTIL_VERSION_INT >= AV_VERSION_INT(57, 30, 100)
+  frame->duration = duration;
+#else
+  frame->pkt_duration = duration;
+#endif
 }
 
 }  // namespace
@@ -34,7 +37,7 @@ VideoSink::VideoSink(OutputFile& file, bool with_sound, std::string encoder)
                [this](const SampledPicture& picture, long long start, long long end) {
                  Show(picture, start, end);
                }),
-      picture_(kPicturePixels) {
+      raster_(kPicturePixels) {
   av_log_set_level(AV_LOG_QUIET);  // failures come back as return codes, told in one line
   if (file_.InPlace()) {
     file_.Fail("opening it", "an MP4 needs a file it can seek in, not a pipe or a device");
@@ -44,7 +47,10 @@ VideoSink::VideoSink(OutputFile& file, bool with_sound, std::string encoder)
   Open(with_sound, encoder);
 }
 
-VideoSink::~VideoSink() { Release(); }
+VideoSink::~VideoSink() {
+  av_frame_free(&sound_frame_);
+  av_buffer_pool_uninit(&pictures_);
+}
 
 bool VideoSink::Check(int result, const char* step) {
   if (result >= 0) return true;
@@ -53,109 +59,136 @@ bool VideoSink::Check(int result, const char* step) {
   return false;
 }
 
+// Tells the writer's first failure, once; false once anything has failed.
+bool VideoSink::StillWorking() {
+  if (failed_) return false;
+  if (file_.SetFailed()) {
+    failed_ = true;  // another output failed: nothing will be kept
+  } else if (writer_.Failed()) {
+    const Mp4Writer::Failure failure = writer_.FirstFailure();
+    file_.Fail(failure.step, failure.reason);
+    failed_ = true;
+  }
+  return !failed_;
+}
+
 void VideoSink::Open(bool with_sound, const std::string& encoder) {
+  if (!writer_.Open(file_.WritingPath())) {
+    StillWorking();
+    return;
+  }
+  AVCodecContext* video = OpenVideo(encoder);
+  if (video == nullptr) return;
+  video_stream_ = writer_.AddStream(video, "the video");
+  if (with_sound) {
+    AVCodecContext* sound = OpenSound();
+    if (sound == nullptr) return;
+    sound_frame_size_ = sound->frame_size;
+    sound_stream_ = writer_.AddStream(sound, "the sound");
+  }
+  AVDictionary* options = nullptr;
+  av_dict_set(&options, "movflags", "+faststart", 0);
+  writer_.Start(&options);
+  av_dict_free(&options);
+  StillWorking();
+  pictures_ = av_buffer_pool_init(kLumaBytes + 2 * kChromaBytes, nullptr);
+  if (pictures_ == nullptr) Check(AVERROR(ENOMEM), "starting the video");
+}
+
+AVCodecContext* VideoSink::OpenVideo(const std::string& encoder) {
+  if (!StillWorking()) return nullptr;
   const AVCodec* codec = avcodec_find_encoder_by_name(encoder.c_str());
   if (codec == nullptr) {
     file_.Fail("finding the H.264 encoder", "this FFmpeg's libavcodec has no " + encoder);
     failed_ = true;
-    return;
+    return nullptr;
   }
-  const std::string& path = file_.WritingPath();
-  if (!Check(avformat_alloc_output_context2(&format_, nullptr, "mp4", path.c_str()),
-             "starting the MP4"))
-    return;
-  stream_ = avformat_new_stream(format_, nullptr);
-  encoder_ = avcodec_alloc_context3(codec);
-  frame_ = av_frame_alloc();
-  packet_ = av_packet_alloc();
-  if (stream_ == nullptr || encoder_ == nullptr || frame_ == nullptr || packet_ == nullptr) {
-    Check(AVERROR(ENOMEM), "starting the MP4");
-    return;
+  AVCodecContext* context = avcodec_alloc_context3(codec);
+  if (context == nullptr) {
+    Check(AVERROR(ENOMEM), "starting the H.264 encoder");
+    return nullptr;
   }
-  encoder_->width = kPictureWidth;
-  encoder_->height = kPictureHeight;
-  encoder_->pix_fmt = AV_PIX_FMT_YUV420P;
-  encoder_->time_base = {1, static_cast<int>(kVideoTicksPerSecond)};
-  encoder_->framerate = {static_cast<int>(kVideoTicksPerSecond), 1};
-  encoder_->sample_aspect_ratio = {kVideoAspectWidth, kVideoAspectHeight};
-  encoder_->gop_size = 10 * static_cast<int>(kVideoTicksPerSecond);
-  encoder_->thread_count = 4;
-  if ((format_->oformat->flags & AVFMT_GLOBALHEADER) != 0)
-    encoder_->flags |= AV_CODEC_FLAG_GLOBAL_HEADER;
-  av_opt_set(encoder_->priv_data, "preset", "veryfast", 0);
-  av_opt_set(encoder_->priv_data, "tune", "animation", 0);
-  av_opt_set(encoder_->priv_data, "profile", "main", 0);
-  av_opt_set(encoder_->priv_data, "crf", "20", 0);
-  encoder_->level = 31;
-  if (!Check(avcodec_open2(encoder_, codec, nullptr), "starting the H.264 encoder")) return;
-  if (!Check(avcodec_parameters_from_context(stream_->codecpar, encoder_), "starting the MP4"))
-    return;
-  stream_->time_base = encoder_->time_base;
-  stream_->sample_aspect_ratio = encoder_->sample_aspect_ratio;
-  if (with_sound && !OpenSound()) return;
-
-  if (!Check(avio_open(&format_->pb, path.c_str(), AVIO_FLAG_WRITE), "opening the temporary file"))
-    return;
-  AVDictionary* options = nullptr;
-  av_dict_set(&options, "movflags", "+faststart", 0);
-  const int written = avformat_write_header(format_, &options);
-  av_dict_free(&options);
-  if (!Check(written, "writing the MP4's header")) return;
-
-  frame_->format = encoder_->pix_fmt;
-  frame_->width = encoder_->width;
-  frame_->height = encoder_->height;
-  if (!Check(av_frame_get_buffer(frame_, 0), "starting the H.264 encoder")) return;
-  // The rasteriser's 0x00RRGGBB words are the bytes B, G, R, 0 in memory.
-  scaler_ =
-      sws_getContext(kPictureWidth, kPictureHeight, AV_PIX_FMT_BGR0, kPictureWidth, kPictureHeight,
-                     AV_PIX_FMT_YUV420P, SWS_POINT, nullptr, nullptr, nullptr);
-  if (scaler_ == nullptr) Check(AVERROR(ENOMEM), "starting the colour conversion");
+  context->width = kVideoWidth;
+  context->height = kVideoHeight;
+  context->pix_fmt = AV_PIX_FMT_YUV420P;
+  context->color_range = AVCOL_RANGE_MPEG;
+  context->color_primaries = AVCOL_PRI_BT709;
+  context->color_trc = AVCOL_TRC_BT709;
+  context->colorspace = AVCOL_SPC_BT709;
+  context->chroma_sample_location = AVCHROMA_LOC_CENTER;
+  context->time_base = {1, static_cast<int>(kVideoTicksPerSecond)};
+  context->framerate = {static_cast<int>(kVideoTicksPerSecond), 1};
+  context->sample_aspect_ratio = {kVideoAspectWidth, kVideoAspectHeight};
+  // Keyframes come where Show() asks for them, by time; x264's own count of frames must not
+  // add more, but a cut to a new screen still may.
+  context->gop_size = static_cast<int>(10 * kKeyframeTicks);
+  context->thread_count = 4;
+  if (writer_.WantsGlobalHeaders()) context->flags |= AV_CODEC_FLAG_GLOBAL_HEADER;
+  av_opt_set(context->priv_data, "preset", "veryfast", 0);
+  av_opt_set(context->priv_data, "tune", "animation", 0);
+  av_opt_set(context->priv_data, "profile", "main", 0);
+  // Chroma's quantiser 6 steps finer than luma's keeps the colour of 1-dot strokes: in a
+  // browser, their 95th percentile error comes to 15 at the pause prompts, against 23 with
+  // x264's own offset, for 4 % more bytes.
+  av_opt_set(context->priv_data, "crf", "17", 0);
+  av_opt_set(context->priv_data, "x264-params", "chroma-qp-offset=-6", 0);
+  av_opt_set(context->priv_data, "forced-idr", "1", 0);
+  // 1440x800 at up to 70 frames a second: 315,000 macroblocks a second, within 4.2's 522,240.
+  context->level = 42;
+  if (!Check(avcodec_open2(context, codec, nullptr), "starting the H.264 encoder")) {
+    avcodec_free_context(&context);
+    return nullptr;
+  }
+  return context;
 }
 
-bool VideoSink::OpenSound() {
+AVCodecContext* VideoSink::OpenSound() {
+  if (!StillWorking()) return nullptr;
   const AVCodec* codec = avcodec_find_encoder(AV_CODEC_ID_AAC);
   if (codec == nullptr) {
     file_.Fail("finding the AAC encoder", "this FFmpeg has none");
     failed_ = true;
-    return false;
+    return nullptr;
   }
-  sound_stream_ = avformat_new_stream(format_, nullptr);
-  sound_encoder_ = avcodec_alloc_context3(codec);
-  sound_frame_ = av_frame_alloc();
-  if (sound_stream_ == nullptr || sound_encoder_ == nullptr || sound_frame_ == nullptr)
-    return Check(AVERROR(ENOMEM), "starting the sound track");
-  sound_encoder_->sample_fmt = AV_SAMPLE_FMT_FLTP;
-  sound_encoder_->sample_rate = kSampleRate;
-  sound_encoder_->bit_rate = 64000;
-  sound_encoder_->time_base = {1, kSampleRate};
+  AVCodecContext* context = avcodec_alloc_context3(codec);
+  if (context == nullptr) {
+    Check(AVERROR(ENOMEM), "starting the sound track");
+    return nullptr;
+  }
+  context->sample_fmt = AV_SAMPLE_FMT_FLTP;
+  context->sample_rate = kSampleRate;
+  context->bit_rate = 64000;
+  context->time_base = {1, kSampleRate};
   const AVChannelLayout mono = AV_CHANNEL_LAYOUT_MONO;
-  if (!Check(av_channel_layout_copy(&sound_encoder_->ch_layout, &mono), "starting the sound track"))
-    return false;
-  if ((format_->oformat->flags & AVFMT_GLOBALHEADER) != 0)
-    sound_encoder_->flags |= AV_CODEC_FLAG_GLOBAL_HEADER;
-  if (!Check(avcodec_open2(sound_encoder_, codec, nullptr), "starting the AAC encoder") ||
-      !Check(avcodec_parameters_from_context(sound_stream_->codecpar, sound_encoder_),
-             "starting the sound track"))
-    return false;
-  sound_stream_->time_base = sound_encoder_->time_base;
-  sound_frame_->format = sound_encoder_->sample_fmt;
-  sound_frame_->sample_rate = kSampleRate;
-  sound_frame_->nb_samples = sound_encoder_->frame_size;
-  return Check(av_channel_layout_copy(&sound_frame_->ch_layout, &mono),
-               "starting the sound track") &&
-         Check(av_frame_get_buffer(sound_frame_, 0), "starting the sound track");
+  if (writer_.WantsGlobalHeaders()) context->flags |= AV_CODEC_FLAG_GLOBAL_HEADER;
+  if (!Check(av_channel_layout_copy(&context->ch_layout, &mono), "starting the sound track") ||
+      !Check(avcodec_open2(context, codec, nullptr), "starting the AAC encoder")) {
+    avcodec_free_context(&context);
+    return nullptr;
+  }
+  return context;
 }
 
 // The square wave up to `at`, sent to the encoder a frame at a time.
 void VideoSink::SoundUntil(PlatformTime at) {
-  if (sound_encoder_ == nullptr || failed_) return;
+  if (sound_stream_ < 0 || !StillWorking()) return;
   const long long until = at.count() * kSampleRate / 1000000;
   const double step = static_cast<double>(speaker_hz_) / kSampleRate;
   while (samples_made_ < until && !failed_) {
-    if (samples_in_frame_ == 0 &&
-        !Check(av_frame_make_writable(sound_frame_), "encoding the sound"))
-      return;
+    if (sound_frame_ == nullptr) {
+      sound_frame_ = av_frame_alloc();
+      if (sound_frame_ == nullptr) {
+        Check(AVERROR(ENOMEM), "encoding the sound");
+        return;
+      }
+      sound_frame_->format = AV_SAMPLE_FMT_FLTP;
+      sound_frame_->sample_rate = kSampleRate;
+      sound_frame_->nb_samples = sound_frame_size_;
+      const AVChannelLayout mono = AV_CHANNEL_LAYOUT_MONO;
+      if (!Check(av_channel_layout_copy(&sound_frame_->ch_layout, &mono), "encoding the sound") ||
+          !Check(av_frame_get_buffer(sound_frame_, 0), "encoding the sound"))
+        return;
+    }
     auto* samples = reinterpret_cast<float*>(sound_frame_->data[0]);
     samples[samples_in_frame_++] =
         speaker_hz_ == 0 ? 0.0F : (phase_ < 0.5 ? kSpeakerLevel : -kSpeakerLevel);
@@ -169,8 +202,8 @@ void VideoSink::SoundUntil(PlatformTime at) {
 void VideoSink::SendSound() {
   sound_frame_->pts = samples_made_ - samples_in_frame_;
   samples_in_frame_ = 0;
-  if (Check(avcodec_send_frame(sound_encoder_, sound_frame_), "encoding the sound"))
-    Drain(sound_encoder_, sound_stream_, false);
+  writer_.Send(sound_stream_, sound_frame_);
+  sound_frame_ = nullptr;
 }
 
 void VideoSink::Sound(PlatformTime at, std::uint16_t freq_hz) {
@@ -179,80 +212,79 @@ void VideoSink::Sound(PlatformTime at, std::uint16_t freq_hz) {
 }
 
 void VideoSink::Present(const Frame& frame, PlatformTime at) {
-  if (file_.SetFailed()) failed_ = true;  // another output failed: nothing will be kept
-  if (failed_) return;
+  if (!StillWorking()) return;
   SoundUntil(at);
   sampler_.Present(frame, at);
 }
 
-void VideoSink::Show(const SampledPicture& picture, long long start_tick, long long end_tick) {
-  if (failed_) return;
-  RasteriseFrame(picture.frame, picture.blink_phase_on, picture.cursor_phase_on, picture_);
-  if (!Check(av_frame_make_writable(frame_), "encoding the video")) return;
-  const std::uint8_t* source[] = {reinterpret_cast<const std::uint8_t*>(picture_.data())};
-  const int source_stride[] = {kPictureWidth * 4};
-  sws_scale(scaler_, source, source_stride, 0, kPictureHeight, frame_->data, frame_->linesize);
-  frame_->pts = start_tick;
-  // FFmpeg 5.1 (libavutil 57.28) has only pkt_duration; libavutil 57.30 (FFmpeg 6.0) added
-  // duration, and FFmpeg 7.0 dropped pkt_duration.
-#if LIBAVUTIL_VERSION_INT >= AV_VERSION_INT(57, 30, 100)
-  frame_->duration = end_tick - start_tick;
-#else
-  frame_->pkt_duration = end_tick - start_tick;
-#endif
-  if (!Check(avcodec_send_frame(encoder_, frame_), "encoding the video")) return;
-  Drain(encoder_, stream_, false);
+// A new frame of the video with the picture drawn into it.
+AVFrame* VideoSink::Draw(const SampledPicture& picture) {
+  AVFrame* frame = av_frame_alloc();
+  if (frame == nullptr || (frame->buf[0] = av_buffer_pool_get(pictures_)) == nullptr) {
+    av_frame_free(&frame);
+    Check(AVERROR(ENOMEM), "encoding the video");
+    return nullptr;
+  }
+  frame->format = AV_PIX_FMT_YUV420P;
+  frame->width = kVideoWidth;
+  frame->height = kVideoHeight;
+  frame->sample_aspect_ratio = {kVideoAspectWidth, kVideoAspectHeight};
+  frame->color_range = AVCOL_RANGE_MPEG;
+  frame->color_primaries = AVCOL_PRI_BT709;
+  frame->color_trc = AVCOL_TRC_BT709;
+  frame->colorspace = AVCOL_SPC_BT709;
+  frame->chroma_location = AVCHROMA_LOC_CENTER;
+  frame->data[0] = frame->buf[0]->data;
+  frame->data[1] = frame->data[0] + kLumaBytes;
+  frame->data[2] = frame->data[1] + kChromaBytes;
+  frame->linesize[0] = kVideoWidth;
+  frame->linesize[1] = kVideoWidth / 2;
+  frame->linesize[2] = kVideoWidth / 2;
+  RasteriseFrame(picture.frame, picture.blink_phase_on, picture.cursor_phase_on, raster_);
+  converter_.Convert(raster_, {frame->data[0], frame->data[1], frame->data[2], frame->linesize[0],
+                               frame->linesize[1]});
+  return frame;
 }
 
-bool VideoSink::Drain(AVCodecContext* encoder, AVStream* stream, bool flushing) {
-  for (;;) {
-    const int got = avcodec_receive_packet(encoder, packet_);
-    if (got == AVERROR(EAGAIN) || (flushing && got == AVERROR_EOF)) return true;
-    if (!Check(got, "encoding the video")) return false;
-    av_packet_rescale_ts(packet_, encoder->time_base, stream->time_base);
-    packet_->stream_index = stream->index;
-    if (!Check(av_interleaved_write_frame(format_, packet_), "writing the video")) return false;
-  }
+void VideoSink::Show(const SampledPicture& picture, long long start_tick, long long end_tick) {
+  if (!StillWorking()) return;
+  AVFrame* drawn = Draw(picture);
+  if (drawn == nullptr) return;
+  // A long hold is stored as repeats of the picture, each a frame of its own; the writer owns
+  // every frame sent, so the drawn one goes last and the ones before are copies sharing its
+  // pixels.
+  timing_.Split(start_tick, end_tick, [&](const SeekableTiming::Slot& slot) {
+    if (failed_ || drawn == nullptr) return;
+    const bool last = slot.tick + slot.ticks == end_tick;
+    AVFrame* shown = last ? drawn : av_frame_clone(drawn);
+    if (shown == nullptr) {
+      av_frame_free(&drawn);
+      Check(AVERROR(ENOMEM), "encoding the video");
+      return;
+    }
+    shown->pts = slot.tick;
+    SetDuration(shown, slot.ticks);
+    shown->pict_type = slot.keyframe ? AV_PICTURE_TYPE_I : AV_PICTURE_TYPE_NONE;
+    if (last) drawn = nullptr;
+    writer_.Send(video_stream_, shown);
+  });
+  av_frame_free(&drawn);  // only if it was not sent
 }
 
 void VideoSink::End(PlatformTime at) {
-  if (failed_) {
-    Release();
-    return;
+  if (StillWorking()) {
+    sampler_.End(at);
+    SoundUntil(at);
   }
-  sampler_.End(at);
-  SoundUntil(at);
-  if (sound_encoder_ != nullptr && !failed_) {
+  if (sound_stream_ >= 0 && StillWorking()) {
     // The last frame of sound filled with silence.
     speaker_hz_ = 0;
-    while (samples_in_frame_ > 0 && !failed_)
+    while (sound_frame_ != nullptr && StillWorking())
       SoundUntil(PlatformTime((samples_made_ + 1) * 1000000 / kSampleRate + 1));
-    if (!failed_ && Check(avcodec_send_frame(sound_encoder_, nullptr), "encoding the sound"))
-      Drain(sound_encoder_, sound_stream_, true);
   }
-  if (!failed_ && Check(avcodec_send_frame(encoder_, nullptr), "encoding the video") &&
-      Drain(encoder_, stream_, true))
-    Check(av_write_trailer(format_), "finishing the MP4");
-  if (format_ != nullptr && format_->pb != nullptr) {
-    const int closed = avio_closep(&format_->pb);
-    if (!failed_) Check(closed, "finishing the MP4");
-  }
-  Release();
-}
-
-void VideoSink::Release() {
-  sws_freeContext(scaler_);
-  scaler_ = nullptr;
-  av_packet_free(&packet_);
-  av_frame_free(&frame_);
-  avcodec_free_context(&encoder_);
-  av_frame_free(&sound_frame_);
-  avcodec_free_context(&sound_encoder_);
-  if (format_ != nullptr) {
-    if (format_->pb != nullptr) avio_closep(&format_->pb);
-    avformat_free_context(format_);
-    format_ = nullptr;
-  }
+  if (!StillWorking()) return;  // the writer stops as it goes
+  writer_.Finish();
+  StillWorking();
 }
 
 }  // namespace ansicomic

@@ -1,14 +1,23 @@
 // The show as an MP4 video through FFmpeg's libraries: H.264 (libx264) in yuv420p, Main profile
-// at level 3.1, which every browser and phone plays, with the index at the front (faststart) so
-// that it starts playing before it has all arrived.
+// at level 4.2, which browsers and phones play, with the index at the front (faststart) so that
+// it starts playing before it has all arrived.
 //
-// The pictures are the window rasteriser's 720x400, stored as they are, with a sample aspect
-// ratio of 20:27 so that players show them at 4:3 (720x540) as a VGA monitor did: no scaling
-// blurs the 9x16 glyphs, and the file stays smaller than a scaled one.
+// The pictures are the rasteriser's, each dot drawn as 2x2 pixels (1440x800), so that the
+// colour samples of 4:2:0 fall on whole dots and 1-pixel coloured strokes keep their colours
+// (see yuv_converter.h); a sample aspect ratio of 20:27 has players show them at 4:3 as a VGA
+// monitor did. The stream (its VUI) and the container (its colr box) both say how the colours
+// are coded: BT.709 primaries, transfer and matrix, limited range, colour samples at the
+// centre of each 2x2 square.
 //
 // Frame times follow the show's clock at the VGA's refresh rate: the stream's time base is
-// 1/70 s, and a frame is stored only where the picture changes (variable frame rate), each at
-// the refresh where the display would first show it (see FrameSampler).
+// 1/70 s, and a frame is stored where the picture changes (variable frame rate), each at the
+// refresh where the display would first show it (see FrameSampler). So that seeking lands on
+// the picture shown at that time, a picture held longer than half a second is stored again,
+// and a keyframe comes every 2 s at most (see SeekableTiming): `ffmpeg -ss T`, which takes the
+// first frame at or after T, then finds the picture of T unless another comes within the next
+// half second.
+//
+// The encoder runs on a thread of its own (see Mp4Writer) while the show goes on.
 //
 // A show that sounds the speaker (a tone, or the bell) gets an audio track of its square wave:
 // AAC, mono, 48 kHz. The built-in show sounds none, and its video has no audio track.
@@ -19,22 +28,24 @@
 #include <vector>
 
 #include "record/frame_sampler.h"
+#include "record/mp4_writer.h"
 #include "record/recorder.h"
+#include "record/seekable_timing.h"
+#include "record/yuv_converter.h"
 
+struct AVBufferPool;
 struct AVCodecContext;
-struct AVFormatContext;
 struct AVFrame;
-struct AVPacket;
-struct AVStream;
-struct SwsContext;
 
 namespace ansicomic {
 
 class OutputFile;
 
 inline constexpr long long kVideoTicksPerSecond = 70;
+inline constexpr long long kLongestHoldTicks = kVideoTicksPerSecond / 2;
+inline constexpr long long kKeyframeTicks = 2 * kVideoTicksPerSecond;
 inline constexpr char kH264Encoder[] = "libx264";
-inline constexpr int kVideoAspectWidth = 20;  // the sample aspect ratio that shows 720x400 at 4:3
+inline constexpr int kVideoAspectWidth = 20;  // the sample aspect ratio that shows 1440x800 at 4:3
 inline constexpr int kVideoAspectHeight = 27;
 
 class VideoSink final : public RecordingSink {
@@ -55,29 +66,29 @@ class VideoSink final : public RecordingSink {
 
  private:
   void Open(bool with_sound, const std::string& encoder);
-  bool OpenSound();
+  AVCodecContext* OpenVideo(const std::string& encoder);
+  AVCodecContext* OpenSound();
   void SoundUntil(PlatformTime at);
   void SendSound();
   void Show(const SampledPicture& picture, long long start_tick, long long end_tick);
-  bool Drain(AVCodecContext* encoder, AVStream* stream, bool flushing);
+  AVFrame* Draw(const SampledPicture& picture);
   bool Check(int result, const char* step);
-  void Release();
+  bool StillWorking();
 
   OutputFile& file_;
   FrameSampler sampler_;
   bool failed_ = false;
-  AVFormatContext* format_ = nullptr;
-  AVCodecContext* encoder_ = nullptr;
-  AVStream* stream_ = nullptr;
-  AVFrame* frame_ = nullptr;
-  AVPacket* packet_ = nullptr;
-  SwsContext* scaler_ = nullptr;
-  std::vector<std::uint32_t> picture_;
+  Mp4Writer writer_;
+  int video_stream_ = -1;
+  int sound_stream_ = -1;
+  AVBufferPool* pictures_ = nullptr;  // buffers for the video's frames
+  std::vector<std::uint32_t> raster_;
+  YuvConverter converter_;
+  SeekableTiming timing_{kLongestHoldTicks, kKeyframeTicks};
   // The sound track, if any: the speaker's square wave, made sample by sample as time passes.
-  AVCodecContext* sound_encoder_ = nullptr;
-  AVStream* sound_stream_ = nullptr;
-  AVFrame* sound_frame_ = nullptr;
-  long long samples_made_ = 0;  // since the start
+  int sound_frame_size_ = 0;
+  AVFrame* sound_frame_ = nullptr;  // being filled
+  long long samples_made_ = 0;      // since the start
   int samples_in_frame_ = 0;
   std::uint16_t speaker_hz_ = 0;
   double phase_ = 0;  // in the square wave's period, 0 to 1

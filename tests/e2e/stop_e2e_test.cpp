@@ -128,7 +128,7 @@ TEST_P(StopFromOutside, TheNextPauseComesOnTimePlusTheTimeStopped) {
 // types, one character every 30 ms.
 INSTANTIATE_TEST_SUITE_P(
     Moments, StopFromOutside,
-    ::testing::Values(StopCase{"Fade", 2600}, StopCase{"FadeWithTheTerminalFull", 2600, true},
+    ::testing::Values(StopCase{"Fade", 2600}, StopCase{"FadeWithTheTerminalFull", 2200, true},
                       StopCase{"Hold", 3600},
                       StopCase{"Typing", ExpectedTimeline().scene_starts_ms[0] + 2020 + 700},
                       StopCase{"Pause", -1}),

@@ -6,9 +6,10 @@ an emulated phone, and pages that cannot play.
     ANSICOMIC_WEB_ONE_FILE=BUILD/ansicomic.html ANSICOMIC_WEB_SITE=BUILD/site \\
     ANSICOMIC_WEB_REFERENCE=PICTURE.png tests/web/web_test.py
 
-ANSICOMIC_WEB_REFERENCE is the native rasteriser's 720x400 picture of the first pause prompt
-(`ansicomic-record --png DIR` writes it as DIR/06-scene-1-pause-1.png). tools/test-web.sh builds
-all three and runs this, and tests/web/firefox_test.py beside it.
+ANSICOMIC_WEB_REFERENCE is the native rasteriser's picture of the first pause prompt
+(`ansicomic-record --aspect raw --png DIR` writes it as DIR/06-scene-1-pause-1.png, one pixel
+per dot). tools/test-web.sh builds all three and runs this, and tests/web/firefox_test.py beside
+it.
 
 WholeShowTest plays one show from the start to the end, one step per test, in the order of their
 names: a later step relies on the show having got as far as the one before.
