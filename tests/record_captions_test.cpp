@@ -298,7 +298,7 @@ Mp4Captions ReadMp4Captions(const std::string& path) {
   while (subtitles >= 0 && av_read_frame(format, packet) >= 0) {
     if (packet->stream_index == subtitles && packet->size >= 2) {
       // A timed-text sample: the text's length in two bytes, the text, then any style boxes.
-      const std::size_t length = static_cast<std::size_t>(packet->data[0] << 8 | packet->data[1]);
+      const auto length = static_cast<std::size_t>(packet->data[0] << 8 | packet->data[1]);
       if (length > 0 && length + 2 <= static_cast<std::size_t>(packet->size)) {
         const AVRational base = format->streams[subtitles]->time_base;
         const long long start = av_rescale_q(packet->pts, base, {1, 1000});
