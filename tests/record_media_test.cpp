@@ -91,7 +91,7 @@ const Media& Recorded() {
     }
     GifSink gif_sink(*gif);
     GifSink raw_gif_sink(*raw_gif, PictureAspect::kRaw, GifSink::Looping::kOnce);
-    VideoSink video_sink(*video, false);
+    VideoSink video_sink(*video, {});
     PictureSink pictures(outputs, made->pictures);
     PictureSink raw_pictures(outputs, made->raw_pictures, PictureAspect::kRaw);
     SnapshotList snapshots(made->snapshots);
@@ -608,7 +608,7 @@ TEST(RecordedVideo, AMissingEncoderGivesTheFailureAndLeavesNothing) {
     OutputSet outputs;
     OutputFile* file = outputs.Open(folder / "show.mp4");
     ASSERT_NE(file, nullptr);
-    const VideoSink video(*file, false, "no-such-encoder");
+    const VideoSink video(*file, {}, "no-such-encoder");
     EXPECT_EQ(outputs.Error(), "cannot write " + folder / "show.mp4" +
                                    ": finding the H.264 encoder: this FFmpeg's libavcodec has no "
                                    "no-such-encoder");
@@ -655,7 +655,7 @@ TEST(RecordedVideo, CarriesTheBellAndTonesOfAShowThatSoundsThemAsASoundTrack) {
   OutputFile* file = outputs.Open(folder / "sound.mp4");
   ASSERT_NE(file, nullptr);
   {
-    VideoSink video(*file, true);
+    VideoSink video(*file, {.sound = true});
     RecordingSink* const sinks[] = {&video};
     const ShowRun run = RecordShow(options, sinks);
     EXPECT_EQ(run.tones, 2);  // the bell and the tone

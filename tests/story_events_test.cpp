@@ -33,6 +33,7 @@ struct Told {
   StoryEventKind kind = kEnd;
   std::string speaker, text;
   bool continued = false;
+  int row = 0;
   long long appeared_ms = 0, complete_ms = 0, left_ms = -1;
 };
 
@@ -42,7 +43,7 @@ class StoryLog final : public StoryListener {
   void Shown(const StoryEvent& event) override {
     EXPECT_EQ(event.number, told.size());
     told.push_back({event.kind, std::string(event.speaker), std::string(event.text),
-                    event.continued, Ms(event.appeared), Ms(event.complete)});
+                    event.continued, event.row, Ms(event.appeared), Ms(event.complete)});
   }
   void Left(const StoryEvent& event) override {
     ASSERT_LT(event.number, told.size()) << "left before it was shown";
@@ -200,6 +201,7 @@ TEST(StoryEvents, TheWholeShowTellsItsScriptAtTheTimesTheScreenShowsIt) {
         }
         const int row = at_complete.RowStartingWith(line);
         ASSERT_NE(row, 0) << "not on the screen in full when complete";
+        EXPECT_EQ(told.row, row);
         EXPECT_EQ(before_complete.RowStartingWith(line), 0) << "in full before it was complete";
         const std::size_t first = line.find_first_not_of(' ');
         const int column = static_cast<int>(first) + 1;
@@ -221,6 +223,7 @@ TEST(StoryEvents, TheWholeShowTellsItsScriptAtTheTimesTheScreenShowsIt) {
         EXPECT_FALSE(at_end.ShowsBright(told.text));
         break;
       case kPause:
+        EXPECT_EQ(told.row, 1);
         EXPECT_EQ(told.appeared_ms, told.complete_ms);
         EXPECT_EQ(at_start.Row(1, 37, 41), "pause");
         EXPECT_NE(before_start.Row(1, 37, 41), "pause");
@@ -229,6 +232,7 @@ TEST(StoryEvents, TheWholeShowTellsItsScriptAtTheTimesTheScreenShowsIt) {
         break;
       case kBoom:
         EXPECT_EQ(told.text, "BOOM");
+        EXPECT_EQ(told.row, 15);
         EXPECT_EQ(at_start.Row(15, 38, 41), "BOOM");
         EXPECT_EQ(at_start.palette, Screen::Palette::kBlack);
         // The screen faded out before it: the words of the story, or the boom before this one.

@@ -7,8 +7,9 @@ moment (the raw 720x400 one, each dot 2x2 pixels of the video): PSNR over the pi
 
     tools/video_in_browsers.py DIR      (tools/video-in-browsers.sh records the show and runs this)
 
-DIR holds one recording: show.mp4, show.cast and the raw PNGs in frames/ (ansicomic-record
---out DIR/show.cast --video DIR/show.mp4 --aspect raw --png DIR/frames). The times come from
+DIR holds one recording: show.mp4, show.vtt, show.cast and the raw PNGs in frames/
+(ansicomic-record --out DIR/show.cast --video DIR/show.mp4 --captions DIR/show.vtt --aspect raw
+--png DIR/frames). The times come from
 the asciicast: the middle of each title page's hold (the first five stretches of a second and
 a half or more without output before scene 1 starts), and each key wait, 1.5 s before its key,
 at the first refresh that shows it.
@@ -97,7 +98,9 @@ class SiteServer:
 PAGE = '''<!doctype html>
 <meta charset="utf-8">
 <title>video check</title>
-<video id="video" muted playsinline preload="auto" src="show.mp4"></video>
+<video id="video" muted playsinline preload="auto" src="show.mp4">
+  <track id="captions" kind="captions" srclang="en" label="English" src="show.vtt">
+</video>
 <canvas id="shown"></canvas><canvas id="wanted"></canvas>
 '''
 
@@ -124,6 +127,11 @@ const pixels = (id, source, width, height) => {
   if (video.readyState < 1) await until(video, 'loadedmetadata');
   result.size = [video.videoWidth, video.videoHeight];
   result.duration = video.duration;
+  // The captions read, not shown: they would cover the pictures compared below.
+  const captions = document.getElementById('captions');
+  captions.track.mode = 'hidden';
+  if (captions.readyState !== 2) await until(captions, 'load');
+  result.cues = captions.track.cues.length;
   await video.play();
   const started = performance.now();
   await pause(1500);
@@ -174,8 +182,7 @@ const pixels = (id, source, width, height) => {
 
 def chromium(origin, checks):
     options, profile = web_page._chromium_options()  # pylint: disable=protected-access
-    service = web_page.Service(web_page._find_program(  # pylint: disable=protected-access
-        'ANSICOMIC_CHROMEDRIVER', ['chromedriver']))
+    service = web_page.Service(web_page.find_program('ANSICOMIC_CHROMEDRIVER', ['chromedriver']))
     driver = web_page.webdriver.Chrome(service=service, options=options)
     try:
         driver.set_script_timeout(120)
@@ -294,7 +301,8 @@ def main():
     recording = sys.argv[1]
     site = tempfile.mkdtemp(prefix='ansicomic-video-site-')
     try:
-        shutil.copy(os.path.join(recording, 'show.mp4'), os.path.join(site, 'show.mp4'))
+        for name in ['show.mp4', 'show.vtt']:
+            shutil.copy(os.path.join(recording, name), os.path.join(site, name))
         with open(os.path.join(site, 'check.html'), 'w', encoding='utf-8') as page:
             page.write(PAGE)
         pictures = sorted(glob.glob(os.path.join(recording, 'frames', '*.png')))
@@ -313,8 +321,9 @@ def main():
                     continue
                 played, wall = result['played']
                 print(f'{name}: {result["size"][0]}x{result["size"][1]}, {result["duration"]:.3f} s;'
-                      f' played {played:.2f} s of video in {wall:.2f} s')
-                failed |= played < 1
+                      f' played {played:.2f} s of video in {wall:.2f} s; {result["cues"]} captions'
+                      f' read from show.vtt')
+                failed |= played < 1 or result['cues'] == 0
                 for picture in result['pictures']:
                     print(f'  at {picture["seconds"]:7.3f} s  {picture["picture"]:24}'
                           f' {picture["psnr"]:5.1f} dB, coloured strokes\' 95th percentile error'

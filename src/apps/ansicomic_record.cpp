@@ -47,7 +47,8 @@ int Fail(const std::string& message) {
 }
 
 // The show played once with no output, in a few milliseconds: its length, for the progress bar,
-// and whether it sounds the speaker, which a video must know before it starts.
+// and whether it sounds the speaker and tells a story, which a video must know before it
+// starts.
 ShowRun DryRun(const RecordOptions& options) { return RecordShow(options, {}); }
 
 }  // namespace
@@ -81,7 +82,8 @@ int main(int argc, char** argv) {
   }
   if (arguments.video) {
     if (OutputFile* file = outputs.OpenSeekable(*arguments.video))
-      sinks.push_back(std::make_unique<VideoSink>(*file, dry.tones > 0));
+      sinks.push_back(std::make_unique<VideoSink>(
+          *file, VideoTracks{.sound = dry.tones > 0, .captions = !dry.cues.empty()}));
   }
   if (arguments.captions) {
     if (OutputFile* file = outputs.Open(*arguments.captions))

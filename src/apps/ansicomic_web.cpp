@@ -1,10 +1,12 @@
 // ansicomic for the web: the show in a page (platform/web/site/), compiled to WebAssembly. The
-// page starts it when it loads and is told when it ends, with the exit code (0, or 255 after
-// Ctrl-C) and the timing figures that the page's tests check.
+// page starts it when it loads, is told the story as text as it plays (WebStory), and is told
+// when it ends, with the exit code (0, or 255 after Ctrl-C) and the timing figures that the
+// page's tests check.
 #include <emscripten.h>
 
 #include "console/console.h"
 #include "platform/web/web_platform.h"
+#include "platform/web/web_story.h"
 #include "show/script.h"
 #include "video/dac.h"
 
@@ -26,8 +28,9 @@ double Milliseconds(ansicomic::PlatformTime time) {
 int main() {
   using namespace ansicomic;
   WebPlatform platform;
+  WebStory story;
   PageStarted();
-  const int exit_code = PlayShow(platform, BlankDisplay());
+  const int exit_code = PlayShowWithStory(platform, BlankDisplay(), story);
   PageEnded(exit_code, Milliseconds(platform.Now()), Milliseconds(DelaySum()),
             Milliseconds(platform.KeyWaits()));
   return exit_code;

@@ -39,6 +39,10 @@ struct StoryEvent {
   // A dialogue line that goes on with the speech of the dialogue line before it (it starts with
   // blanks where the speaker's field was): the same speaker, the same speech.
   bool continued = false;
+  // The row of the window where its first character stands when it is shown, from 1: a line's
+  // row, the boom's, 1 for the pause prompt and for a page (which fills the screen); 0 for the
+  // end.
+  int row = 0;
   // When the first visible character is written (a page or the boom: when its fade-in starts),
   // when the last one is (a page or the boom: when it is fully faded in), and when it leaves the
   // screen: cleared (also after a fade to black), scrolled off or typed over. `left` is known in

@@ -23,6 +23,7 @@ struct StoryCue {
   StoryEventKind kind = StoryEventKind::kNarration;
   std::string speaker;  // UTF-8: who speaks (dialogue), the name (a tally row); else empty
   std::string text;     // UTF-8: the words, or "[pause]" / "[boom]"
+  int row = 0;          // where on the screen it stands: StoryEvent::row
 };
 
 inline std::int64_t StoryMilliseconds(PlatformTime time) {
@@ -57,7 +58,8 @@ class StoryCueList final : public StoryListener {
     if (text.empty()) return;
     const std::int64_t start = StoryMilliseconds(event.appeared);
     open_.emplace_back(event.number, cues_.size());
-    cues_.push_back({start, start, event.kind, std::string(event.speaker), std::string(text)});
+    cues_.push_back(
+        {start, start, event.kind, std::string(event.speaker), std::string(text), event.row});
   }
 
   void Left(const StoryEvent& event) override {

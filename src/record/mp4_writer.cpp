@@ -77,6 +77,19 @@ int Mp4Writer::AddStream(AVCodecContext* encoder, const char* what) {
   return static_cast<int>(streams_.size() - 1);
 }
 
+int Mp4Writer::AddPacketStream(AVCodecContext* encoder, const char* what) {
+  const int index = AddStream(encoder, what);
+  streams_.back().packets = true;
+  return index;
+}
+
+void Mp4Writer::SetLanguage(int stream, const char* language) {
+  if (stream < 0 || failed_) return;
+  AVStream* added = streams_[static_cast<std::size_t>(stream)].stream;
+  Check(av_dict_set(&added->metadata, "language", language, 0), "starting ",
+        streams_[static_cast<std::size_t>(stream)].what);
+}
+
 bool Mp4Writer::Start(AVDictionary** options) {
   if (format_ == nullptr || failed_) return false;
   if (!Check(avformat_write_header(format_, options), "writing the MP4's header")) return false;
@@ -95,15 +108,20 @@ bool Mp4Writer::Start(AVDictionary** options) {
   return thread_.joinable();
 }
 
-void Mp4Writer::Send(int stream, AVFrame* frame) {
+void Mp4Writer::Send(int stream, AVFrame* frame) { Queue({stream, frame, nullptr}); }
+
+void Mp4Writer::SendPacket(int stream, AVPacket* packet) { Queue({stream, nullptr, packet}); }
+
+void Mp4Writer::Queue(Job job) {
   std::unique_lock lock(mutex_);
   changed_.wait(lock, [this] { return jobs_.size() < kMostQueued || failed_; });
   if (failed_ || !thread_.joinable()) {
     lock.unlock();
-    av_frame_free(&frame);
+    av_frame_free(&job.frame);
+    av_packet_free(&job.packet);
     return;
   }
-  jobs_.push_back({stream, frame});
+  jobs_.push_back(job);
   changed_.notify_all();
 }
 
@@ -113,10 +131,14 @@ bool Mp4Writer::Encode(Stream& stream, const AVFrame* frame) {
     const int got = avcodec_receive_packet(stream.encoder, packet_);
     if (got == AVERROR(EAGAIN) || (frame == nullptr && got == AVERROR_EOF)) return true;
     if (!Check(got, "encoding ", stream.what)) return false;
-    av_packet_rescale_ts(packet_, stream.encoder->time_base, stream.stream->time_base);
-    packet_->stream_index = stream.stream->index;
-    if (!Check(av_interleaved_write_frame(format_, packet_), "writing ", stream.what)) return false;
+    if (!Write(stream, packet_)) return false;
   }
+}
+
+bool Mp4Writer::Write(Stream& stream, AVPacket* packet) {
+  av_packet_rescale_ts(packet, stream.encoder->time_base, stream.stream->time_base);
+  packet->stream_index = stream.stream->index;
+  return Check(av_interleaved_write_frame(format_, packet), "writing ", stream.what);
 }
 
 void Mp4Writer::Run() {
@@ -130,8 +152,15 @@ void Mp4Writer::Run() {
       changed_.notify_all();
     }
     if (job.stream < 0) break;
-    if (!failed_) Encode(streams_[static_cast<std::size_t>(job.stream)], job.frame);
+    Stream& stream = streams_[static_cast<std::size_t>(job.stream)];
+    if (!failed_) {
+      if (job.packet != nullptr)
+        Write(stream, job.packet);
+      else
+        Encode(stream, job.frame);
+    }
     av_frame_free(&job.frame);
+    av_packet_free(&job.packet);
   }
   bool finish = false;
   {
@@ -140,7 +169,7 @@ void Mp4Writer::Run() {
   }
   if (!finish || failed_) return;
   for (Stream& stream : streams_)
-    if (!Encode(stream, nullptr)) return;
+    if (!stream.packets && !Encode(stream, nullptr)) return;
   Check(av_write_trailer(format_), "finishing the MP4");
 }
 
@@ -171,7 +200,10 @@ bool Mp4Writer::Finish() {
 void Mp4Writer::Release() {
   {
     std::lock_guard lock(mutex_);
-    for (Job& job : jobs_) av_frame_free(&job.frame);
+    for (Job& job : jobs_) {
+      av_frame_free(&job.frame);
+      av_packet_free(&job.packet);
+    }
     jobs_.clear();
   }
   for (Stream& stream : streams_) avcodec_free_context(&stream.encoder);

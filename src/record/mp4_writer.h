@@ -1,7 +1,9 @@
 // An MP4 file written by a thread of its own, so that the show, the rasteriser and the colour
 // conversion go on while the encoders work: the caller sets up the streams, each with the
 // encoder that makes its packets, and then hands over frames as the show plays; the thread
-// encodes them and interleaves the packets into the file.
+// encodes them and interleaves the packets into the file. A stream whose packets the caller
+// makes itself (subtitles, which FFmpeg encodes a caption at a time with no frames) gets them
+// written as they are.
 //
 // The queue holds a few frames at most, so memory does not grow with the show: Send() waits
 // while it is full. A failure stops the work; the first one is kept, to be told by the caller.
@@ -48,11 +50,19 @@ class Mp4Writer {
   // A stream of the packets that `encoder` (opened) makes, called `what` in failures ("the
   // video"); the writer owns the encoder from now on. Its index, or -1 on failure.
   int AddStream(AVCodecContext* encoder, const char* what);
+  // A stream of packets that the caller makes with `encoder` (opened), which the writer owns from
+  // now on but never uses: the caller may, until Finish(). Its index, or -1 on failure.
+  int AddPacketStream(AVCodecContext* encoder, const char* what);
+  // Names the language of stream `stream` (ISO 639-2, "eng"), before Start().
+  void SetLanguage(int stream, const char* language);
   // Writes the header with the muxer's `options` (which it may consume) and starts the thread.
   bool Start(AVDictionary** options);
 
   // Hands `frame`, owned by the writer from now on, to stream `stream`'s encoder.
   void Send(int stream, AVFrame* frame);
+  // Hands `packet`, timed in the encoder's time base and owned by the writer from now on, to the
+  // file, for a stream added with AddPacketStream.
+  void SendPacket(int stream, AVPacket* packet);
   // Ends every stream, writes the index and closes the file; false on failure.
   bool Finish();
 
@@ -65,15 +75,19 @@ class Mp4Writer {
     AVCodecContext* encoder = nullptr;
     AVStream* stream = nullptr;
     const char* what = "";
+    bool packets = false;  // made by the caller: nothing to encode or flush
   };
   struct Job {
     int stream = -1;  // -1: the end
     AVFrame* frame = nullptr;
+    AVPacket* packet = nullptr;  // instead of a frame
   };
 
   bool Check(int result, const char* step, const char* what = "");
   void Run();
   bool Encode(Stream& stream, const AVFrame* frame);
+  bool Write(Stream& stream, AVPacket* packet);
+  void Queue(Job job);
   void Stop(bool finish);
   void Release();
 

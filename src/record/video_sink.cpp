@@ -7,9 +7,12 @@ extern "C" {
 }
 
 #include <algorithm>
+#include <cstring>
 
 #include "files/output_files.h"
 #include "pixels/rasteriser.h"
+#include "record/caption_samples.h"
+#include "record/mp4_subtitle_flags.h"
 
 namespace ansicomic {
 
@@ -21,6 +24,25 @@ constexpr float kSpeakerLevel = 0.25F;  // of full scale
 constexpr std::size_t kLumaBytes = std::size_t{kVideoWidth} * kVideoHeight;
 constexpr std::size_t kChromaBytes = kLumaBytes / 4;
 
+// The one style that FFmpeg's mov_text encoder turns into the track's own: white sans-serif
+// text at the foot of the picture, centred.
+constexpr char kCaptionStyle[] =
+    "[Script Info]\n"
+    "ScriptType: v4.00+\n"
+    "PlayResX: 384\n"
+    "PlayResY: 288\n"
+    "\n"
+    "[V4+ Styles]\n"
+    "Format: Name, Fontname, Fontsize, PrimaryColour, SecondaryColour, OutlineColour, "
+    "BackColour, Bold, Italic, Underline, StrikeOut, ScaleX, ScaleY, Spacing, Angle, "
+    "BorderStyle, Outline, Shadow, Alignment, MarginL, MarginR, MarginV, Encoding\n"
+    "Style: Default,Sans,16,&Hffffff,&Hffffff,&H0,&H0,0,0,0,0,100,100,0,0,1,1,0,2,10,10,10,0\n"
+    "\n"
+    "[Events]\n"
+    "Format: Layer, Start, End, Style, Name, MarginL, MarginR, MarginV, Effect, Text\n";
+constexpr AVRational kMilliseconds{1, 1000};
+constexpr int kLargestCaptionSample = 4096;  // a sample: the words, at most 3 x 255 bytes a line
+
 void SetDuration(AVFrame* frame, long long duration) {
 #if LIBAVUTIL_VERSION_INT >= AV_VERSION_INT(57, 30, 100)
   frame->duration = duration;
@@ -31,7 +53,7 @@ void SetDuration(AVFrame* frame, long long duration) {
 
 }  // namespace
 
-VideoSink::VideoSink(OutputFile& file, bool with_sound, std::string encoder)
+VideoSink::VideoSink(OutputFile& file, VideoTracks tracks, std::string encoder)
     : file_(file),
       sampler_(kVideoTicksPerSecond, 1,
                [this](const SampledPicture& picture, long long start, long long end) {
@@ -44,7 +66,7 @@ VideoSink::VideoSink(OutputFile& file, bool with_sound, std::string encoder)
     failed_ = true;
     return;
   }
-  Open(with_sound, encoder);
+  Open(tracks, encoder);
 }
 
 VideoSink::~VideoSink() {
@@ -72,7 +94,7 @@ bool VideoSink::StillWorking() {
   return !failed_;
 }
 
-void VideoSink::Open(bool with_sound, const std::string& encoder) {
+void VideoSink::Open(VideoTracks tracks, const std::string& encoder) {
   if (!writer_.Open(file_.WritingPath())) {
     StillWorking();
     return;
@@ -80,11 +102,18 @@ void VideoSink::Open(bool with_sound, const std::string& encoder) {
   AVCodecContext* video = OpenVideo(encoder);
   if (video == nullptr) return;
   video_stream_ = writer_.AddStream(video, "the video");
-  if (with_sound) {
+  if (tracks.sound) {
     AVCodecContext* sound = OpenSound();
     if (sound == nullptr) return;
     sound_frame_size_ = sound->frame_size;
     sound_stream_ = writer_.AddStream(sound, "the sound");
+  }
+  if (tracks.captions) {
+    captions_encoder_ = OpenCaptions();
+    if (captions_encoder_ == nullptr) return;
+    captions_stream_ = writer_.AddPacketStream(captions_encoder_, "the captions");
+    // ISO 639-2, as an MP4 keeps languages: English.
+    writer_.SetLanguage(captions_stream_, "eng");
   }
   AVDictionary* options = nullptr;
   av_dict_set(&options, "movflags", "+faststart", 0);
@@ -167,6 +196,69 @@ AVCodecContext* VideoSink::OpenSound() {
     return nullptr;
   }
   return context;
+}
+
+AVCodecContext* VideoSink::OpenCaptions() {
+  if (!StillWorking()) return nullptr;
+  const AVCodec* codec = avcodec_find_encoder(AV_CODEC_ID_MOV_TEXT);
+  if (codec == nullptr) {
+    file_.Fail("finding the captions' encoder", "this FFmpeg has no mov_text encoder");
+    failed_ = true;
+    return nullptr;
+  }
+  AVCodecContext* context = avcodec_alloc_context3(codec);
+  if (context == nullptr) {
+    Check(AVERROR(ENOMEM), "starting the captions");
+    return nullptr;
+  }
+  context->time_base = kMilliseconds;
+  const std::size_t style_size = sizeof kCaptionStyle - 1;
+  context->subtitle_header = static_cast<std::uint8_t*>(av_malloc(style_size + 1));
+  if (context->subtitle_header == nullptr) {
+    avcodec_free_context(&context);
+    Check(AVERROR(ENOMEM), "starting the captions");
+    return nullptr;
+  }
+  std::memcpy(context->subtitle_header, kCaptionStyle, style_size + 1);
+  context->subtitle_header_size = static_cast<int>(style_size);
+  if (writer_.WantsGlobalHeaders()) context->flags |= AV_CODEC_FLAG_GLOBAL_HEADER;
+  if (!Check(avcodec_open2(context, codec, nullptr), "starting the captions' encoder")) {
+    avcodec_free_context(&context);
+    return nullptr;
+  }
+  return context;
+}
+
+// Each sample encoded here, on the show's thread (a caption takes microseconds), and handed to
+// the writer as a packet.
+void VideoSink::Captions(std::span<const StoryCue> cues) {
+  if (captions_stream_ < 0 || !StillWorking()) return;
+  std::vector<std::uint8_t> bytes(kLargestCaptionSample);
+  for (const CaptionSample& sample : CaptionSamples(cues)) {
+    std::string event = "0,0,Default,,0,0,0,," + AssText(sample.text);
+    AVSubtitleRect rect{};
+    rect.type = SUBTITLE_ASS;
+    rect.ass = event.data();
+    AVSubtitleRect* rects[] = {&rect};
+    AVSubtitle subtitle{};
+    subtitle.num_rects = 1;
+    subtitle.rects = rects;
+    const int size = avcodec_encode_subtitle(captions_encoder_, bytes.data(),
+                                             static_cast<int>(bytes.size()), &subtitle);
+    if (!Check(size, "encoding the captions")) return;
+    AVPacket* packet = av_packet_alloc();
+    if (packet == nullptr || av_new_packet(packet, size) < 0) {
+      av_packet_free(&packet);
+      Check(AVERROR(ENOMEM), "encoding the captions");
+      return;
+    }
+    std::memcpy(packet->data, bytes.data(), static_cast<std::size_t>(size));
+    packet->pts = packet->dts = sample.start_ms;
+    packet->duration = sample.end_ms - sample.start_ms;
+    packet->flags |= AV_PKT_FLAG_KEY;
+    writer_.SendPacket(captions_stream_, packet);
+    if (!StillWorking()) return;
+  }
 }
 
 // The square wave up to `at`, sent to the encoder a frame at a time.
@@ -284,7 +376,13 @@ void VideoSink::End(PlatformTime at) {
   }
   if (!StillWorking()) return;  // the writer stops as it goes
   writer_.Finish();
-  StillWorking();
+  captions_encoder_ = nullptr;  // gone with the writer's streams
+  if (!StillWorking() || captions_stream_ < 0) return;
+  const std::string problem = TurnOffSubtitleTracks(file_.WritingPath());
+  if (!problem.empty()) {
+    file_.Fail("leaving the captions off", problem);
+    failed_ = true;
+  }
 }
 
 }  // namespace ansicomic

@@ -21,9 +21,15 @@
 //
 // A show that sounds the speaker (a tone, or the bell) gets an audio track of its square wave:
 // AAC, mono, 48 kHz. The built-in show sounds none, and its video has no audio track.
+//
+// A show that tells its story gets its captions as a subtitle track (mov_text, the MP4's own
+// timed text), in English, a caption at a time (see caption_samples.h) and off until a viewer
+// turns it on. Its samples come at the end of the file, as the captions reach the sink only
+// then.
 #pragma once
 
 #include <cstdint>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -42,6 +48,13 @@ namespace ansicomic {
 
 class OutputFile;
 
+// What a video holds besides its pictures, which must be known before the show plays, since an
+// MP4 lists its tracks first.
+struct VideoTracks {
+  bool sound = false;     // the show sounds the speaker
+  bool captions = false;  // the show tells its story (RecordingSink::Captions)
+};
+
 inline constexpr long long kVideoTicksPerSecond = kRefreshHz;  // the display's refreshes
 inline constexpr long long kLongestHoldTicks = kVideoTicksPerSecond / 2;
 inline constexpr long long kKeyframeTicks = 2 * kVideoTicksPerSecond;
@@ -52,10 +65,8 @@ inline constexpr int kVideoAspectHeight = 27;
 class VideoSink final : public RecordingSink {
  public:
   // Writes to `file`'s temporary path, which must be a regular file: an MP4's index is written
-  // last and moved to the front. `with_sound`: whether the show sounds the speaker, which must
-  // be known before it plays, since an MP4 lists its tracks first.
-  // `encoder`: FFmpeg's name of the H.264 encoder to use.
-  VideoSink(OutputFile& file, bool with_sound, std::string encoder = kH264Encoder);
+  // last and moved to the front. `encoder`: FFmpeg's name of the H.264 encoder to use.
+  VideoSink(OutputFile& file, VideoTracks tracks, std::string encoder = kH264Encoder);
   ~VideoSink() override;
   VideoSink(const VideoSink&) = delete;
   VideoSink& operator=(const VideoSink&) = delete;
@@ -63,12 +74,14 @@ class VideoSink final : public RecordingSink {
   void Present(const Frame& frame, PlatformTime at) override;
   void Snap(const Snapshot& /*snapshot*/) override { sampler_.Hold(); }
   void Sound(PlatformTime at, std::uint16_t freq_hz) override;
+  void Captions(std::span<const StoryCue> cues) override;
   void End(PlatformTime at) override;
 
  private:
-  void Open(bool with_sound, const std::string& encoder);
+  void Open(VideoTracks tracks, const std::string& encoder);
   AVCodecContext* OpenVideo(const std::string& encoder);
   AVCodecContext* OpenSound();
+  AVCodecContext* OpenCaptions();
   void SoundUntil(PlatformTime at);
   void SendSound();
   void Show(const SampledPicture& picture, long long start_tick, long long end_tick);
@@ -82,7 +95,9 @@ class VideoSink final : public RecordingSink {
   Mp4Writer writer_;
   int video_stream_ = -1;
   int sound_stream_ = -1;
-  AVBufferPool* pictures_ = nullptr;  // buffers for the video's frames
+  int captions_stream_ = -1;
+  AVCodecContext* captions_encoder_ = nullptr;  // the writer's, used here until it finishes
+  AVBufferPool* pictures_ = nullptr;            // buffers for the video's frames
   std::vector<std::uint32_t> raster_;
   YuvConverter converter_;
   SeekableTiming timing_{kLongestHoldTicks, kKeyframeTicks};

@@ -3,6 +3,9 @@
 #include <cinttypes>
 #include <cstdio>
 #include <string_view>
+#include <vector>
+
+#include "record/caption_lines.h"
 
 namespace ansicomic {
 
@@ -31,12 +34,15 @@ std::string WebVttTime(std::int64_t ms) {
 
 std::string WebVtt(std::span<const StoryCue> cues) {
   std::string out = "WEBVTT\n";
-  for (const StoryCue& cue : cues) {
+  const std::vector<int> lines = CaptionLines(cues);
+  for (std::size_t i = 0; i < cues.size(); ++i) {
+    const StoryCue& cue = cues[i];
     if (cue.end_ms <= cue.start_ms) continue;
     out += '\n';
     out += WebVttTime(cue.start_ms);
     out += " --> ";
     out += WebVttTime(cue.end_ms);
+    if (lines[i] != kAutoCaptionLine) out += " line:" + std::to_string(lines[i]);
     out += '\n';
     if (cue.kind == StoryEventKind::kDialogue && !cue.speaker.empty()) {
       out += "<v ";

@@ -109,6 +109,7 @@ const StoryEvent& Told(Slot& slot) {
 
 void Show(Slot& slot) {
   slot.event.number = g_story.next_number++;
+  slot.event.row = slot.first_row;
   slot.shown = true;
   g_story.listener->Shown(Told(slot));
 }

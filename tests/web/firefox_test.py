@@ -35,6 +35,9 @@ class FirefoxTest(unittest.TestCase):
         differing = web_test.differing_pixels(
             page.canvas_rgb(top_row=2), web_page.read_png_rgb(web_test.REFERENCE, top_row=2))
         self.assertEqual(differing, 0, f'{differing} pixels differ in rows 2-25')
+        # The story's text for screen readers: the lines on the screen, then the prompt.
+        self.assertEqual(page.story_lines()[:-1], page.story_rows())
+        self.assertIn('pause', page.story_lines()[-1])
 
     def test_the_site_from_the_disk_plays(self):
         # Firefox lets a page from the disk read the files beside it (Chromium does not, and the

@@ -169,6 +169,14 @@ class Watching:
     def screen_text(self):
         return self.js('Array.from({length: 25}, (_, i) => window.ansicomic.screenRow(i + 1))')
 
+    def story_rows(self):
+        """The story's rows of the screen (15 to 24) that hold text, without the blanks around."""
+        return [row.strip() for row in self.screen_text()[14:24] if row.strip()]
+
+    def story_lines(self):
+        """The lines of the page's story text (#story), in order."""
+        return self.js("Array.from(document.querySelectorAll('#story > p'), p => p.textContent)")
+
     def show_clock_ms(self):
         return self.js('window.ansicomic.showClock() - window.ansicomic.showStartMs')
 
@@ -238,6 +246,12 @@ class ShowPage(Watching):
 
     def switch_off_scripts(self):
         self.cdp('Emulation.setScriptExecutionDisabled', value=True)
+
+    def accessibility_tree(self):
+        """What Chromium tells assistive technology of the page: the nodes that it does not
+        ignore, by id, each with its role, name, properties and children's ids."""
+        nodes = self.cdp('Accessibility.getFullAXTree')['nodes']
+        return {node['nodeId']: node for node in nodes if not node.get('ignored')}
 
     # ---- Watching ---------------------------------------------------------------------------
 

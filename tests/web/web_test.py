@@ -42,6 +42,22 @@ def setUpModule():
                                 'built page and site (tools/build-web.sh)')
 
 
+def ax_value(node, field):
+    return node.get(field, {}).get('value')
+
+
+def ax_text(tree, node):
+    """The text of an accessibility node's subtree, as a screen reader reads it on."""
+    if ax_value(node, 'role') == 'StaticText':
+        return ax_value(node, 'name') or ''
+    return ''.join(ax_text(tree, tree[child]) for child in node.get('childIds', [])
+                   if child in tree)
+
+
+def ax_nodes(tree, role):
+    return [node for node in tree.values() if ax_value(node, 'role') == role]
+
+
 def differing_pixels(canvas, reference):
     assert len(canvas) == len(reference), (len(canvas), len(reference))
     return sum(1 for i in range(0, len(canvas), 3) if canvas[i:i + 3] != reference[i:i + 3])
@@ -89,37 +105,58 @@ class WholeShowTest(unittest.TestCase):
                                      web_page.read_png_rgb(REFERENCE, top_row=2))
         self.assertEqual(differing, 0, f'{differing} pixels differ in rows 2-25')
 
-    def test_3_a_key_ends_a_pause(self):
+    def test_3_at_the_first_pause_a_screen_reader_has_the_lines_on_the_screen(self):
+        page = self.page
+        tree = page.accessibility_tree()
+        images = ax_nodes(tree, 'image')
+        self.assertEqual(len(images), 1)
+        self.assertIn('picture', ax_value(images[0], 'name'))
+        regions = ax_nodes(tree, 'log')
+        self.assertEqual(len(regions), 1, 'no single live region for the story')
+        region = regions[0]
+        properties = {p['name']: p['value'].get('value') for p in region.get('properties', [])}
+        self.assertEqual(properties.get('live'), 'polite')
+        lines = [ax_text(tree, tree[child]) for child in region.get('childIds', [])]
+        # Every line that the screen shows under the picture, in its order, then the prompt.
+        rows = page.story_rows()
+        self.assertGreaterEqual(len(rows), 3, rows)
+        self.assertEqual(lines, rows + ['pause \u2014 press a key or click to go on'])
+        # With CC off, as it starts, a visitor sees none of it.
+        self.assertLessEqual(page.box('story')[2:], [1, 1], 'captions shown while CC is off')
+
+    def test_4_a_key_ends_a_pause(self):
         page = self.page
         page.press(' ')
         page.wait_for_pause_to_end(5)
         # The story goes on: the next line is typed where the pause cleared the text rows.
         page.wait_until("window.ansicomic.screenRow(15).trim() !== ''", 10)
 
-    def test_4_the_first_key_lets_the_bell_sound(self):
+    def test_5_the_first_key_lets_the_bell_sound(self):
         page = self.page
-        # Browsers let a page make sound only after a gesture; test_3 pressed a key.
+        # Browsers let a page make sound only after a gesture; test_4 pressed a key.
         self.assertEqual(page.js('window.ansicomic.audioState()'), 'running')
         # The show itself never rings the bell; the page's bell is what the console's BEL calls.
         page.js('window.ansicomic.beep()')
         self.assertEqual(page.js('window.ansicomic.pitchHz'), 896)
         page.wait_until('window.ansicomic.pitchHz === 0', 2)
 
-    def test_5_a_click_ends_a_pause(self):
+    def test_6_a_click_ends_a_pause(self):
         page = self.page
         page.wait_for_pause()
         page.click_picture()
         page.wait_for_pause_to_end(5)
 
-    def test_6_plays_to_the_end_with_keys(self):
+    def test_7_plays_to_the_end_with_keys(self):
         page = self.page
         while not page.wait_for_key_wait_or_end():
             page.press_past_key_wait()
         self.assertEqual(page.canvas.get_attribute('data-exit-code'), '0')
         self.assertTrue(page.js("!document.getElementById('again').hidden"),
                         'the page does not offer to play again')
+        # Every line has left the screen, and the story text with it.
+        self.assertEqual(page.story_lines(), ['The end.'])
 
-    def test_7_asks_for_nothing_but_itself(self):
+    def test_8_asks_for_nothing_but_itself(self):
         urls = self.page.requested_urls()
         self.assertIn(self.page.url, urls)
         self.assertEqual([url for url in urls if url != self.page.url and
@@ -183,6 +220,76 @@ class FreshPageTest(ServedSiteTest):
         self.assertEqual(page.canvas.get_attribute('data-exit-code'), '255')
         self.assertTrue(any(row.startswith('^C') for row in page.screen_text()),
                         'no "^C" on the screen')
+        self.assertEqual(page.story_lines()[-1:], ['The show was stopped.'])
+
+
+class CaptionsTest(ServedSiteTest):
+    """The CC button: the story's text under the picture, off at first, remembered."""
+
+    def setUp(self):
+        self.page = web_page.ShowPage()
+        self.addCleanup(self.page.close)
+        self.page.open(self.server.origin + '/')
+        self.page.wait_for_state('playing', 10)
+
+    def captions(self):
+        return self.page.js('document.documentElement.dataset.captions')
+
+    def test_cc_shows_the_story_under_the_picture_and_is_remembered(self):
+        page = self.page
+        self.assertEqual(self.captions(), 'off')
+        self.assertLessEqual(page.box('story')[2:], [1, 1], 'captions shown while CC is off')
+        page.driver.find_element(web_page.By.ID, 'captions').click()
+        self.assertEqual(self.captions(), 'on')
+        self.assertEqual(page.driver.find_element(web_page.By.ID, 'captions')
+                         .get_attribute('aria-pressed'), 'true')
+        # Between the picture and the key line, overlapping neither.
+        _, screen_y, _, screen_height = page.box('screen')
+        _, story_y, _, story_height = page.box('story')
+        _, help_y, _, _ = page.box('help')
+        self.assertGreaterEqual(story_y, screen_y + screen_height)
+        self.assertGreaterEqual(help_y, story_y + story_height)
+        self.assertGreater(story_height, 60)
+        # The first title page's caption, once it has faded in: what the visitor reads is the
+        # story's text.
+        page.wait_until("document.querySelectorAll('#story > p').length > 0", 10)
+        lines = page.story_lines()
+        self.assertTrue(lines[0].strip(), lines)
+        self.assertEqual(page.visible_text('story').splitlines(), lines)
+
+        page.driver.refresh()
+        page.wait_for_state('playing', 10)
+        self.assertEqual(self.captions(), 'on', 'CC was forgotten on reloading')
+        self.assertIsNotNone(page.visible_text('story'))
+        page.driver.find_element(web_page.By.ID, 'captions').click()
+        page.driver.refresh()
+        page.wait_for_state('playing', 10)
+        self.assertEqual(self.captions(), 'off', 'CC off was forgotten on reloading')
+
+    def test_the_keyboard_reaches_cc_with_tab_and_presses_it_without_the_show(self):
+        page = self.page
+        self.assertEqual(page.js('document.activeElement.id'), 'screen')
+        for _ in range(3):
+            if page.js('document.activeElement.id') == 'captions':
+                break
+            page.press(web_page.Keys.TAB)
+        self.assertEqual(page.js('document.activeElement.id'), 'captions')
+        page.press(web_page.Keys.ENTER)
+        self.assertEqual(self.captions(), 'on')
+        # The show did not take the key, nor the Tab presses: it would have faded the key line.
+        self.assertFalse(page.js("document.getElementById('help').classList.contains('faded')"))
+
+    def test_without_storage_cc_still_works_for_the_page(self):
+        # As with storage blocked: a page whose localStorage throws.
+        page = self.page
+        page.cdp('Page.addScriptToEvaluateOnNewDocument', source=(
+            "Object.defineProperty(window, 'localStorage', "
+            "{get() { throw new DOMException('blocked', 'SecurityError'); }});"))
+        page.driver.refresh()
+        page.wait_for_state('playing', 10)
+        self.assertEqual(self.captions(), 'off')
+        page.driver.find_element(web_page.By.ID, 'captions').click()
+        self.assertEqual(self.captions(), 'on')
 
 
 class PhoneTest(ServedSiteTest):
@@ -220,6 +327,36 @@ class PhoneTest(ServedSiteTest):
         self.assertEqual((width, height), (390, 292.5))
         _, help_y, _, _ = page.box('help')
         self.assertGreaterEqual(help_y, y + height)
+
+    def turn_captions_on(self, page):
+        page.js("localStorage.setItem('ansicomic.captions', 'on')")
+        page.driver.refresh()
+        page.wait_for_state('playing', 10)
+
+    def test_on_its_side_with_cc_the_captions_lie_over_the_picture_above_the_key_line(self):
+        page = self.open_phone(844, 390)
+        self.turn_captions_on(page)
+        page.wait_until("document.querySelectorAll('#story > p').length > 0", 10)
+        _, y, width, height = page.box('screen')
+        self.assertEqual((y, width, height), (0, 520, 390))
+        _, story_y, _, story_height = page.box('story')
+        _, help_y, _, _ = page.box('help')
+        self.assertGreater(story_height, 0)
+        self.assertLessEqual(story_y + story_height, help_y + 0.5)
+        # Once the key line has faded, the captions stand at the picture's foot.
+        page.tap_picture()
+        page.wait_until("(r => Math.abs(r.bottom - 390) < 0.5)"
+                        "(document.getElementById('story').getBoundingClientRect())", 3)
+
+    def test_upright_with_cc_the_captions_are_between_the_picture_and_the_key_line(self):
+        page = self.open_phone(390, 844)
+        self.turn_captions_on(page)
+        _, y, width, height = page.box('screen')
+        self.assertEqual(width, 390)
+        _, story_y, _, story_height = page.box('story')
+        _, help_y, _, _ = page.box('help')
+        self.assertGreaterEqual(story_y, y + height)
+        self.assertGreaterEqual(help_y, story_y + story_height)
 
 
 def _corrupt(name, content):

@@ -7,6 +7,10 @@
 // and the one-file page (ansicomic.html), which holds all of them inline: the WebAssembly
 // gzip-compressed in base64, in the element #ansicomic-wasm.
 //
+// The show tells the page its story as it plays (storyShown, storyLeft): each line, once typed,
+// goes into the live region #story, which screen readers read out, and leaves it with the line
+// leaving the screen; the CC button shows the same region as captions under the picture.
+//
 // Module.ansicomic is also what tests and tools may watch: showClock(), showStartMs, screenRow(row)
 // and frames() (of the newest frame presented), waitingForKey (the show waits for a key, as at
 // the final picture), firstFrameMs (on performance.now()), drawings (canvas images) and
@@ -24,13 +28,15 @@ var Module = (function () {
   const kKeyLineShownMs = 6000;  // on a short screen, the key line over the picture fades then
 
   const root = document.documentElement;
-  const stage = document.getElementById('stage');
+  const showArea = document.getElementById('show');
   const canvas = document.getElementById('screen');
   const context = canvas.getContext('2d', { alpha: false });
   const keyLine = document.getElementById('help');
   const fullScreenButton = document.getElementById('full-screen');
   const fullScreenHint = document.getElementById('full-screen-hint');
   const againButton = document.getElementById('again');
+  const captionsButton = document.getElementById('captions');
+  const storyText = document.getElementById('story');
   const failureNote = document.getElementById('failure');
   const page = { firstFrameMs: null, drawings: 0, lastDrawing: null, timing: null,
                  waitingForKey: false, pitchHz: 0 };
@@ -223,15 +229,28 @@ var Module = (function () {
   function fadeKeyLine() {
     clearTimeout(keyLineTimer);
     keyLine.classList.add('faded');
+    root.dataset.keyLine = 'faded';
   }
   function showKeyLine() {
     clearTimeout(keyLineTimer);
     keyLine.classList.remove('faded');
+    root.dataset.keyLine = 'shown';
   }
+  // On a short screen the captions stand just above the key line while it shows.
+  new ResizeObserver(function () {
+    root.style.setProperty('--key-line-height', keyLine.offsetHeight + 'px');
+  }).observe(keyLine);
+  // A keyboard that moves to the key line's buttons finds it shown.
+  keyLine.addEventListener('focusin', showKeyLine);
 
   document.addEventListener('keydown', function (event) {
     speakFor('keys');
     if (!running || event.isComposing) return;
+    // Tab moves between the picture and the page's buttons, as on any page, and a button takes
+    // the keys that press it: a picture that took them would hold the keyboard captive.
+    if (event.key === 'Tab' ||
+        (event.target instanceof HTMLButtonElement && (event.key === 'Enter' || event.key === ' ')))
+      return;
     const taken = Module.ccall('ansicomic_web_key', 'number',
                                ['string', 'number', 'number', 'number'],
                                [event.key, event.ctrlKey, event.altKey, event.metaKey]);
@@ -275,7 +294,7 @@ var Module = (function () {
     if (document.fullscreenElement) {
       document.exitFullscreen();
     } else {
-      stage.requestFullscreen().catch(function () {});
+      showArea.requestFullscreen().catch(function () {});
     }
   }
   if (document.fullscreenEnabled) {
@@ -292,6 +311,62 @@ var Module = (function () {
     fullScreenHint.hidden = true;
   }
   againButton.addEventListener('click', function () { location.reload(); });
+
+  // ---- The story as text -------------------------------------------------------------------
+  // Each line, once typed, as one paragraph of #story while it stands on the screen: a screen
+  // reader hears it (the region is polite: it waits for a pause in the speech) and a visitor
+  // with CC on reads it. Dialogue reads "Speaker: words", its continuation lines the words
+  // alone, as the screen has them.
+  const storyLines = new Map();  // event number -> paragraph, while on the screen
+  function goOnWords() {
+    return root.dataset.input === 'touch' ? 'tap to go on' : 'press a key or click to go on';
+  }
+  function storyWords(kind, speaker, text, continued) {
+    switch (kind) {
+      case 'dialogue': return continued ? text : speaker + ': ' + text;
+      case 'tally-row': return speaker + ': ' + text;
+      case 'pause': return 'pause \u2014 ' + goOnWords();
+      case 'final-picture': return 'The last picture \u2014 ' + goOnWords();
+      case 'end': return '';  // told by ended(), which knows how the show ended
+      default: return text;
+    }
+  }
+  function tell(words) {
+    const line = document.createElement('p');
+    line.textContent = words;
+    storyText.append(line);
+    return line;
+  }
+  page.storyShown = function (kind, number, speaker, text, continued) {
+    const words = storyWords(kind, speaker, text, continued);
+    if (words !== '') storyLines.set(number, tell(words));
+  };
+  page.storyLeft = function (number) {
+    const line = storyLines.get(number);
+    if (line === undefined) return;
+    line.remove();
+    storyLines.delete(number);
+  };
+
+  // CC: off unless the visitor turned it on here before. A page from the disk, a private window
+  // or blocked cookies may have no storage, or one that throws: then the setting lasts as long
+  // as the page.
+  const kCaptionsSetting = 'ansicomic.captions';
+  function showCaptions(on) {
+    root.dataset.captions = on ? 'on' : 'off';
+    captionsButton.setAttribute('aria-pressed', String(on));
+  }
+  try {
+    showCaptions(window.localStorage.getItem(kCaptionsSetting) === 'on');
+  } catch (error) {}
+  captionsButton.addEventListener('click', function (event) {
+    const on = root.dataset.captions !== 'on';
+    showCaptions(on);
+    try {
+      window.localStorage.setItem(kCaptionsSetting, on ? 'on' : 'off');
+    } catch (error) {}
+    if (event.detail > 0) captionsButton.blur();  // a click: keys go to the show again
+  });
 
   // ---- The show's start and end ------------------------------------------------------------
   page.started = function () {
@@ -310,6 +385,7 @@ var Module = (function () {
     canvas.dataset.exitCode = String(exitCode);
     canvas.dataset.state = 'ended';
     againButton.hidden = false;
+    tell(exitCode === 0 ? 'The end.' : 'The show was stopped.');
     showKeyLine();
   };
 
