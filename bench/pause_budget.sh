@@ -67,7 +67,8 @@ xvfb_pid=$!
 cleanup() { kill "$xvfb_pid" 2>/dev/null || true; rm -f "$display_file"; }
 trap cleanup EXIT
 for _ in $(seq 50); do [ -s "$display_file" ] && break; sleep 0.1; done
-export DISPLAY=":$(cat "$display_file")"
+DISPLAY=":$(cat "$display_file")"
+export DISPLAY
 
 # Lets the show reach the prompt, then prints "PROGRAM_PID EMULATOR_PID"'s figures.
 measure() {  # LABEL PROGRAM_PID WATCHED_PID

@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # The recorder's outputs against their budgets, and its GIF and video against ffmpeg making the
 # same files from the same frames.
-#   bench/record_media.sh [BUILD_DIR]     (default build-rel, configured as a Release build)
+#   bench/record_media.sh [BUILD_DIR]     (default build-bench, configured with the bench preset)
 #
 # First, for each kind of output: the median wall time of five runs, the file's size and the
 # peak memory (maximum resident set, from GNU time). Then, side by side in one run, turn about:
@@ -16,11 +16,11 @@
 # own work. Needs ffmpeg and ffprobe.
 set -euo pipefail
 cd "$(dirname "$0")/.."
-build=${1:-build-rel}
+build=${1:-build-bench}
 runs=5
 against_runs=5
 gif_against_runs=3  # ffmpeg's GIF takes half a minute
-cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release >/dev/null
+cmake --preset bench -B "$build" >/dev/null
 cmake --build "$build" --target ansicomic-record ansicomic_bench_video_frames >/dev/null
 tool="$build/src/ansicomic-record"
 frames_tool="$build/bench/ansicomic_bench_video_frames"

@@ -3,9 +3,9 @@
 // telling its story to the cue list that captions are made from, against it.
 #include <benchmark/benchmark.h>
 
+#include "harness/autopilot.h"
 #include "platform/memory/memory_platform.h"
 #include "platform/story_cues.h"
-#include "show/autopilot.h"
 #include "show/script.h"
 #include "video/dac.h"
 

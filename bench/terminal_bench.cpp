@@ -30,8 +30,8 @@
 #include "platform/terminal/sequences.h"
 #include "show/pages.h"
 #include "show/present.h"
-#include "video/colour.h"
-#include "video/cp437.h"
+#include "vga/colour.h"
+#include "vga/cp437.h"
 #include "video/dac.h"
 #include "video/fade.h"
 

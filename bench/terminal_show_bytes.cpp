@@ -7,11 +7,11 @@
 #include <array>
 #include <cstdio>
 
+#include "harness/autopilot.h"
 #include "platform/memory/memory_platform.h"
 #include "platform/terminal/renderer.h"
-#include "show/autopilot.h"
 #include "show/script.h"
-#include "video/colour.h"
+#include "vga/colour.h"
 #include "video/dac.h"
 
 namespace {

@@ -19,6 +19,7 @@
 #include <string_view>
 
 #include "console/console.h"
+#include "platform/shared/forwarding_platform.h"
 #include "platform/terminal/terminal_app.h"
 #include "show/script.h"
 #include "tests/e2e/pty_session.h"
@@ -35,29 +36,19 @@ double Seconds(timeval time) {
 }
 
 // Passes everything on, timing the waits for keys.
-class KeyWaitTimer final : public Platform {
+class KeyWaitTimer final : public ForwardingPlatform {
  public:
-  explicit KeyWaitTimer(Platform& inner) : inner_(inner) {}
+  using ForwardingPlatform::ForwardingPlatform;
 
-  void Present(const Frame& frame) override { inner_.Present(frame); }
-  PlatformTime Now() override { return inner_.Now(); }
-  void WaitUntil(PlatformTime deadline, InputSink& input) override {
-    inner_.WaitUntil(deadline, input);
-  }
   void WaitForInput(InputSink& input) override {
     const Clock::time_point start = Clock::now();
-    inner_.WaitForInput(input);
+    ForwardingPlatform::WaitForInput(input);
     key_waits_ += Clock::now() - start;
   }
-  void PollInput(InputSink& input) override { inner_.PollInput(input); }
-  void Tone(std::uint16_t freq_hz) override { inner_.Tone(freq_hz); }
-  void Silence() override { inner_.Silence(); }
-  void Beep() override { inner_.Beep(); }
 
   Clock::duration key_waits() const { return key_waits_; }
 
  private:
-  Platform& inner_;
   Clock::duration key_waits_{0};
 };
 

@@ -21,11 +21,11 @@
 #include <utility>
 #include <vector>
 
+#include "harness/autopilot.h"
 #include "pixels/picture_scaler.h"
 #include "pixels/rasteriser.h"
 #include "platform/memory/memory_platform.h"
-#include "platform/refresh_clock.h"
-#include "show/autopilot.h"
+#include "platform/shared/refresh_clock.h"
 #include "show/script.h"
 #include "show/story_text.h"
 #include "video/dac.h"

@@ -17,7 +17,7 @@
 #include <tuple>
 #include <vector>
 
-#include "show/content/content_check.h"
+#include "harness/content_check.h"
 
 namespace {
 

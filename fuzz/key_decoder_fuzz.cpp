@@ -9,6 +9,7 @@
 //   silence: a report is never a key and never changes the keys around it;
 // - hand on replies no longer than it keeps, from which the palette given back holds nothing
 //   but its own sequences: no byte of a reply can make it send anything else.
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
@@ -20,28 +21,32 @@
 
 namespace {
 
+using ansicomic::InputEvent;
 using ansicomic::KeyDecoder;
-using ansicomic::KeyEvent;
+
+// What the decoder gave, in order: input for the console, or a suspend request.
+struct KeyEvent {
+  InputEvent input;
+  bool suspend = false;
+  friend bool operator==(KeyEvent, KeyEvent) = default;
+};
 
 // What the palette restore may hold besides the entries' digits: its sequences' own bytes.
 bool OnlyRestoreBytes(std::string_view bytes) {
-  for (char ch : bytes) {
-    const bool allowed = (ch >= '0' && ch <= '9') || (ch >= 'a' && ch <= 'f') ||
-                         (ch >= 'A' && ch <= 'F') || ch == '\x1b' || ch == ']' || ch == ';' ||
-                         ch == '\\' || ch == ':' || ch == '/' || ch == 'r' || ch == 'g';
-    if (!allowed) return false;
-  }
-  return true;
+  return std::ranges::all_of(bytes, [](char ch) {
+    return (ch >= '0' && ch <= '9') || (ch >= 'a' && ch <= 'f') || (ch >= 'A' && ch <= 'F') ||
+           ch == '\x1b' || ch == ']' || ch == ';' || ch == '\\' || ch == ':' || ch == '/' ||
+           ch == 'r' || ch == 'g';
+  });
 }
 
 class RecordingSink final : public ansicomic::KeyEventSink {
  public:
-  void OnKeyEvent(KeyEvent event) override {
-    if (event.kind == KeyEvent::Kind::kBreak || event.kind == KeyEvent::Kind::kSuspend) {
-      if (event.code != 0) std::abort();
-    }
-    events.push_back(event);
+  void OnInput(InputEvent input) override {
+    if (input.kind == InputEvent::Kind::kBreak && input.code != 0) std::abort();
+    events.push_back({input});
   }
+  void OnSuspend() override { events.push_back({{}, true}); }
   void OnReply(const ansicomic::TerminalReply& reply) override {
     if (reply.body.size() > 96) std::abort();
     ansicomic::TakeReply(reply, answers);
@@ -50,10 +55,18 @@ class RecordingSink final : public ansicomic::KeyEventSink {
     ansicomic::IdentifyTerminal(answers, {"xterm-256color"});
   }
   ansicomic::TerminalAnswers answers;
-  std::size_t Count(KeyEvent::Kind kind) const {
+  std::size_t Breaks() const {
     std::size_t count = 0;
-    for (const KeyEvent& event : events) count += event.kind == kind ? 1 : 0;
+    for (const KeyEvent& event : events) count += IsBreak(event) ? 1 : 0;
     return count;
+  }
+  std::size_t Suspends() const {
+    std::size_t count = 0;
+    for (const KeyEvent& event : events) count += event.suspend ? 1 : 0;
+    return count;
+  }
+  static bool IsBreak(KeyEvent event) {
+    return !event.suspend && event.input.kind == InputEvent::Kind::kBreak;
   }
   std::vector<KeyEvent> events;
 };
@@ -138,15 +151,15 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     ctrl_c += data[i] == 0x03 ? 1 : 0;
     ctrl_z += data[i] == 0x1A ? 1 : 0;
   }
-  if (sink.Count(KeyEvent::Kind::kBreak) != ctrl_c) std::abort();
-  if (sink.Count(KeyEvent::Kind::kSuspend) != ctrl_z) std::abort();
+  if (sink.Breaks() != ctrl_c) std::abort();
+  if (sink.Suspends() != ctrl_z) std::abort();
 
   const std::size_t before = sink.events.size();
   decoder.Feed(std::uint8_t{0x03}, sink);
   if (!decoder.Idle()) std::abort();
-  if (sink.events.size() == before || sink.events.back().kind != KeyEvent::Kind::kBreak) {
+  if (sink.events.size() == before || !RecordingSink::IsBreak(sink.events.back())) {
     std::abort();
   }
-  if (sink.Count(KeyEvent::Kind::kBreak) != ctrl_c + 1) std::abort();
+  if (sink.Breaks() != ctrl_c + 1) std::abort();
   return 0;
 }

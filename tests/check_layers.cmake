@@ -1,80 +1,66 @@
-# The layers of docs/architecture.md, checked on the includes: every "..." include of a file under
-# src/ must name a file of its own folder or of a folder its layer may use. The link order of the
-# layer libraries already refuses most calls upwards; this also catches a header used upwards.
-#   cmake -DSOURCE_DIR=<src folder> -P check_layers.cmake
+# The layers of src/layers.txt, checked on the includes of every file under a source folder: each
+# "..." or <...> include that names a file of the folder must name one of the including file's
+# own layer or of what its line allows. The build already refuses such an include where it gives
+# each library its include path (cmake/Layers.cmake); this reads every file, the headers that no
+# library compiles on their own and the includes a relative path would let through among them.
+#   cmake -DSOURCE_DIR=<src folder> [-DTABLE=<layers.txt>] -P check_layers.cmake
 cmake_minimum_required(VERSION 3.25)
+include(${CMAKE_CURRENT_LIST_DIR}/../cmake/Layers.cmake)
+if(NOT DEFINED TABLE)
+  set(TABLE ${SOURCE_DIR}/layers.txt)
+endif()
+get_filename_component(SOURCE_DIR ${SOURCE_DIR} ABSOLUTE)
+ansicomic_read_layers(${TABLE} ${SOURCE_DIR})
 
-# folder (most specific first) = what its files may include besides their own folder
-set(seam "platform/frame.h platform/platform.h platform/pc_keys.h platform/utf8_decoder.h")
-string(APPEND seam " platform/refresh_clock.h platform/stop_estimate.h platform/story.h")
-string(APPEND seam " platform/story_cues.h")
-set(rules
-  "platform/memory = ${seam}"
-  "platform = pixels/ video/ files/ ${seam}"
-  "console = ${seam}"
-  "ansi = console/ ${seam}"
-  "video = console/ ${seam}"
-  "show = ansi/ video/ console/ platform/memory/ ${seam}"
-  "pixels = video/ files/ ${seam}"
-  "record = show/ ansi/ video/ console/ platform/memory/ platform/terminal/ pixels/ files/ ${seam}"
-  "files = files/ platform/utf8_decoder.h"
-  "apps = *")
-separate_arguments(seam)
+# The folders at the top of the source folder: an include <x/...> with one of them names our own
+# file, any other is an outside library's.
+file(GLOB tops RELATIVE ${SOURCE_DIR} ${SOURCE_DIR}/*)
+set(top_folders)
+foreach(top IN LISTS tops)
+  if(IS_DIRECTORY ${SOURCE_DIR}/${top})
+    list(APPEND top_folders ${top})
+  endif()
+endforeach()
 
 file(GLOB_RECURSE sources RELATIVE ${SOURCE_DIR} ${SOURCE_DIR}/*.h ${SOURCE_DIR}/*.cpp)
 set(problems 0)
+macro(problem text)
+  message(SEND_ERROR "${text}")
+  math(EXPR problems "${problems} + 1")
+endmacro()
 foreach(source IN LISTS sources)
-  # The seam's own headers include each other only.
-  if(source IN_LIST seam)
-    set(folder platform/seam)
-    set(allowed ${seam})
-  else()
-    unset(folder)
-    foreach(rule IN LISTS rules)
-      separate_arguments(parts UNIX_COMMAND "${rule}")
-      list(GET parts 0 rule_folder)
-      list(REMOVE_AT parts 1)  # the "="
-      if(source MATCHES "^${rule_folder}/")
-        set(folder ${rule_folder})
-        list(SUBLIST parts 1 -1 allowed)
-        break()
-      endif()
-    endforeach()
-    if(NOT DEFINED folder)
-      message(SEND_ERROR "${source}: in no layer; give its folder a rule in check_layers.cmake")
-      math(EXPR problems "${problems} + 1")
-      continue()
-    endif()
-  endif()
-  if(allowed STREQUAL "*")
+  ansicomic_layer_of(${source} layer)
+  if(layer STREQUAL "")
+    problem("${source}: in no layer; give its folder a line in src/layers.txt")
     continue()
   endif()
-  # A layer's files include each other freely; a back end's only within its own folder.
-  if(folder STREQUAL "platform")
-    get_filename_component(own ${source} DIRECTORY)
-  else()
-    set(own ${folder})
-  endif()
-  file(STRINGS ${SOURCE_DIR}/${source} includes REGEX "^#include \"")
+  get_filename_component(source_folder ${SOURCE_DIR}/${source} DIRECTORY)
+  file(STRINGS ${SOURCE_DIR}/${source} includes REGEX "^[ \t]*#[ \t]*include[ \t]*[<\"]")
   foreach(line IN LISTS includes)
-    string(REGEX REPLACE "^#include \"([^\"]+)\".*" "\\1" header "${line}")
-    if(header MATCHES "^${own}/" OR header IN_LIST allowed)
+    if(NOT line MATCHES "^[ \t]*#[ \t]*include[ \t]*([<\"])([^>\"]+)[>\"]")
       continue()
     endif()
-    set(ok FALSE)
-    foreach(prefix IN LISTS allowed)
-      if(prefix MATCHES "/$" AND header MATCHES "^${prefix}")
-        set(ok TRUE)
+    set(form ${CMAKE_MATCH_1})
+    set(header ${CMAKE_MATCH_2})
+    # A quoted name is looked for beside the including file first, as the compiler does.
+    if(form STREQUAL "\"" AND EXISTS ${source_folder}/${header})
+      get_filename_component(found ${source_folder}/${header} ABSOLUTE)
+      file(RELATIVE_PATH header ${SOURCE_DIR} ${found})
+      if(header MATCHES "^\\.\\./")
+        problem("${source}: includes ${found}, outside the layers")
+        continue()
       endif()
-    endforeach()
-    if(NOT ok)
-      message(SEND_ERROR "${source}: includes ${header}, which layer ${folder} may not use")
-      math(EXPR problems "${problems} + 1")
+    elseif(NOT header MATCHES "^([^/]+)/" OR NOT CMAKE_MATCH_1 IN_LIST top_folders)
+      continue()  # the standard library's or an outside library's
+    endif()
+    ansicomic_layer_allows(${layer} ${header} allowed)
+    if(NOT allowed)
+      problem("${source}: includes ${header}, which layer ${layer} may not use")
     endif()
   endforeach()
 endforeach()
 if(problems GREATER 0)
-  message(FATAL_ERROR "${problems} includes break the layers of docs/architecture.md")
+  message(FATAL_ERROR "${problems} includes break the layers of src/layers.txt")
 endif()
 list(LENGTH sources count)
 message(STATUS "${count} files keep the layers")

@@ -114,7 +114,7 @@ struct Case {
   Program program;
   std::vector<const char*> args;
   std::string read;
-  std::string mistake = "";
+  std::string mistake{};
 };
 
 void PrintTo(const Case& c, std::ostream* os) { *os << c.name; }

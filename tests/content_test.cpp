@@ -11,8 +11,8 @@
 #include <string>
 #include <vector>
 
+#include "harness/content_check.h"
 #include "show/content/content.h"
-#include "show/content/content_check.h"
 #include "temp_folder.h"
 #include "tool_run.h"
 

@@ -61,7 +61,10 @@ for page in "$root"/share/man/man*/*.gz; do
   warnings=$(man --warnings -l "$page" 2>&1 >/dev/null)
   [ -z "$warnings" ] || fail "$(basename "$page") renders with warnings: $warnings"
   program=$(basename "$page" | sed 's/\.[0-9]\.gz$//')
-  binary=$(ls "$root"/games/"$program" "$root"/bin/"$program" 2>/dev/null | head -n 1)
+  binary=
+  for candidate in "$root/games/$program" "$root/bin/$program"; do
+    if [ -e "$candidate" ]; then binary=$candidate; break; fi
+  done
   text=$(MANWIDTH=1000 man -l "$page" 2>/dev/null)
   for option in $("$binary" --help | grep -oE -- '--[a-z0-9][a-z0-9-]*' | sort -u); do
     grep -qF -- "$option" <<<"$text" || fail "$(basename "$page") does not document $option"
@@ -87,7 +90,7 @@ if [ "$with_window" = 1 ]; then
     width=$(( (w1 << 24) | (w2 << 16) | (w3 << 8) | w4 ))
     height=$(( (h1 << 24) | (h2 << 16) | (h3 << 8) | h4 ))
     [ "$(head -c 8 "$icon" | od -An -tx1 | tr -d ' ')" = 89504e470d0a1a0a ] || fail "$icon is no PNG"
-    [ "$width" = "$size" ] && [ "$height" = "$size" ] || fail "$icon is ${width}x${height}"
+    if [ "$width" != "$size" ] || [ "$height" != "$size" ]; then fail "$icon is ${width}x${height}"; fi
   done
 fi
 

@@ -11,17 +11,23 @@
 namespace ansicomic {
 namespace {
 
-using Kind = KeyEvent::Kind;
+// What the decoder gave, in order: input for the console, or a suspend request.
+struct KeyEvent {
+  InputEvent input;
+  bool suspend = false;
+  friend bool operator==(KeyEvent, KeyEvent) = default;
+};
 
-KeyEvent K(std::uint8_t code) { return {Kind::kKey, code}; }
-KeyEvent X(std::uint8_t scan_code) { return {Kind::kExtendedKey, scan_code}; }
-const KeyEvent kBreak{Kind::kBreak, 0};
-const KeyEvent kSuspend{Kind::kSuspend, 0};
+KeyEvent K(std::uint8_t code) { return {InputEvent::Key(code)}; }
+KeyEvent X(std::uint8_t scan_code) { return {InputEvent::ExtendedKey(scan_code)}; }
+const KeyEvent kBreak{InputEvent::Break()};
+const KeyEvent kSuspend{{}, true};
 const KeyEvent kUnknown = X(Code(ScanCode::kUnknown));
 
 class Recorder final : public KeyEventSink {
  public:
-  void OnKeyEvent(KeyEvent event) override { events.push_back(event); }
+  void OnInput(InputEvent input) override { events.push_back({input}); }
+  void OnSuspend() override { events.push_back(kSuspend); }
   void OnReply(const TerminalReply& reply) override {
     replies.push_back(std::string(1, reply.introducer) + std::string(reply.body) +
                       (reply.whole ? "" : "..."));
@@ -33,9 +39,11 @@ class Recorder final : public KeyEventSink {
 std::string Describe(const std::vector<KeyEvent>& events) {
   std::string text;
   for (const KeyEvent& event : events) {
-    static constexpr const char* kKindNames[] = {"key", "ext", "break", "suspend"};
-    text += std::string(kKindNames[static_cast<int>(event.kind)]) + ":" +
-            std::to_string(event.code) + " ";
+    static constexpr const char* kKindNames[] = {"key", "ext", "break"};
+    text += event.suspend ? std::string("suspend")
+                          : std::string(kKindNames[static_cast<int>(event.input.kind)]) + ":" +
+                                std::to_string(event.input.code);
+    text += " ";
   }
   return text;
 }

@@ -10,7 +10,7 @@
 
 #include "pixels/font.h"
 #include "pixels/psf_font.h"
-#include "video/cp437.h"
+#include "vga/cp437.h"
 
 namespace ansicomic {
 namespace {

@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "pixels/rasteriser.h"
-#include "video/colour.h"
+#include "vga/colour.h"
 
 namespace ansicomic::testing {
 

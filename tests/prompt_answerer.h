@@ -7,47 +7,44 @@
 #include <chrono>
 #include <vector>
 
+#include "harness/autopilot.h"
 #include "platform/platform.h"
-#include "show/autopilot.h"
+#include "platform/shared/forwarding_platform.h"
 
 namespace ansicomic::testing {
 
-class PromptAnswerer final : public Platform {
+class PromptAnswerer final : public ForwardingPlatform {
  public:
   explicit PromptAnswerer(Platform& inner, int pauses_to_watch = 0)
-      : inner_(inner), pauses_to_watch_(pauses_to_watch) {}
+      : ForwardingPlatform(inner), pauses_to_watch_(pauses_to_watch) {}
 
   const std::vector<PlatformTime>& pauses() const { return pauses_; }
   PlatformTime key_waits() const { return key_waits_; }
 
   void Present(const Frame& frame) override {
-    inner_.Present(frame);
+    Inner().Present(frame);
     const bool pause = Autopilot::PauseShowing(frame);
     if (pause && !pause_showing_) {
-      pauses_.push_back(inner_.Now());
+      pauses_.push_back(Inner().Now());
       answer_due_ = true;
     }
     pause_showing_ = pause;
   }
-  PlatformTime Now() override { return inner_.Now(); }
   void WaitUntil(PlatformTime deadline, InputSink& input) override {
     Answer(input);
-    inner_.WaitUntil(deadline, input);
+    Inner().WaitUntil(deadline, input);
   }
   void WaitForInput(InputSink& input) override {
-    const PlatformTime start = inner_.Now();
-    inner_.PollInput(input);
+    const PlatformTime start = Inner().Now();
+    Inner().PollInput(input);
     answer_due_ = true;
     Answer(input);
-    key_waits_ += inner_.Now() - start;
+    key_waits_ += Inner().Now() - start;
   }
   void PollInput(InputSink& input) override {
     Answer(input);
-    inner_.PollInput(input);
+    Inner().PollInput(input);
   }
-  void Tone(std::uint16_t freq_hz) override { inner_.Tone(freq_hz); }
-  void Silence() override { inner_.Silence(); }
-  void Beep() override { inner_.Beep(); }
 
  private:
   void Answer(InputSink& input) {
@@ -60,7 +57,6 @@ class PromptAnswerer final : public Platform {
     }
   }
 
-  Platform& inner_;
   int pauses_to_watch_;
   std::vector<PlatformTime> pauses_;
   PlatformTime key_waits_{0};

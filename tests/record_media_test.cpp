@@ -31,7 +31,7 @@ extern "C" {
 #include "record/video_sink.h"
 #include "temp_folder.h"
 #include "tool_run.h"
-#include "video/colour.h"
+#include "vga/colour.h"
 
 namespace ansicomic::testing {
 namespace {

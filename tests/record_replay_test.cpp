@@ -9,13 +9,13 @@
 
 #include "cast_reader.h"
 #include "files/output_files.h"
+#include "harness/autopilot.h"
 #include "platform/memory/memory_platform.h"
 #include "record/recorder.h"
-#include "show/autopilot.h"
 #include "show/script.h"
 #include "temp_folder.h"
-#include "video/colour.h"
-#include "video/cp437.h"
+#include "vga/colour.h"
+#include "vga/cp437.h"
 #include "video/dac.h"
 #include "vterm_terminal.h"
 

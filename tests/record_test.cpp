@@ -21,7 +21,7 @@
 #include "show/present.h"
 #include "show_timeline.h"
 #include "temp_folder.h"
-#include "video/colour.h"
+#include "vga/colour.h"
 #include "video/dac.h"
 
 namespace ansicomic::testing {

@@ -141,8 +141,8 @@ TEST(RecordTool, MakesAGifThatLoopsUnlessToldToPlayItOnce) {
   TempFolder folder;
   ASSERT_EQ(RunTool({"--scene", "2", "--gif", folder / "loops.gif"}).exit_code, 0);
   ASSERT_EQ(RunTool({"--scene", "2", "--gif", folder / "once.gif", "--gif-once"}).exit_code, 0);
-  // The looping extension, with a loop count of 0: for ever.
-  const std::string loop_forever("NETSCAPE2.0\x03\x01\x00\x00", 16);
+  // The looping extension, with a loop count of 0: for ever, and the block's terminator.
+  const std::string loop_forever("NETSCAPE2.0\x03\x01\x00\x00\x00", 16);
   EXPECT_NE(ReadFile(folder / "loops.gif").find(loop_forever), std::string::npos);
   EXPECT_EQ(ReadFile(folder / "once.gif").find("NETSCAPE2.0"), std::string::npos);
 }
@@ -328,9 +328,9 @@ class SmallDisk {
 struct FailureCase {
   std::string what;
   std::vector<std::string> arguments;
-  std::string message;      // the whole line, or its start when `reason` is given
-  std::string reason = "";  // how the line ends, where the step in between may vary
-  std::string shell_prefix = "";
+  std::string message;   // the whole line, or its start when `reason` is given
+  std::string reason{};  // how the line ends, where the step in between may vary
+  std::string shell_prefix{};
 };
 
 // Runs each case: exit code 1, the one line, and every file as it was before.

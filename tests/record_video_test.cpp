@@ -10,7 +10,7 @@
 
 #include "record/seekable_timing.h"
 #include "record/yuv_converter.h"
-#include "video/colour.h"
+#include "vga/colour.h"
 #include "video/dac.h"
 
 namespace ansicomic::testing {
@@ -67,7 +67,7 @@ std::size_t WrongPixels(const std::vector<std::uint32_t>& raster, const Planes& 
   std::size_t wrong = 0;
   for (int y = 0; y < kPictureHeight; ++y)
     for (int x = 0; x < kPictureWidth; ++x) {
-      const std::size_t dot = static_cast<std::size_t>(y * kPictureWidth + x);
+      const auto dot = static_cast<std::size_t>(y * kPictureWidth + x);
       const YuvCode code = NearestYuvCode(raster[dot]);
       wrong += planes.cb[dot] != code.cb;
       wrong += planes.cr[dot] != code.cr;
@@ -142,7 +142,8 @@ TEST(SeekableTiming, AnyTimelineGetsFramesOfHalfASecondAtMostAndKeyframesTwoSeco
   long long at = 0;
   for (int i = 0; i < 2000; ++i) {
     // Mostly short pictures (typing, fades), now and then a long hold.
-    const long long length = random() % 10 == 0 ? 1 + random() % 500 : 1 + random() % 4;
+    const long long length = random() % 10 == 0 ? 1 + static_cast<long long>(random() % 500)
+                                                : 1 + static_cast<long long>(random() % 4);
     pictures.push_back({at, at + length});
     at += length;
   }

@@ -7,10 +7,11 @@
 #include <optional>
 #include <vector>
 
+#include "harness/autopilot.h"
 #include "platform/memory/memory_platform.h"
-#include "platform/refresh_clock.h"
-#include "platform/stop_estimate.h"
-#include "show/autopilot.h"
+#include "platform/shared/forwarding_platform.h"
+#include "platform/shared/refresh_clock.h"
+#include "platform/shared/stop_estimate.h"
 #include "show/script.h"
 #include "video/dac.h"
 
@@ -22,7 +23,7 @@ using std::chrono::milliseconds;
 
 // A back end that draws by the refresh schedule, as the terminal and the window do: presents
 // only take the frame; waits draw at the refreshes that fall inside them.
-class RefreshingDisplay final : public Platform {
+class RefreshingDisplay final : public ForwardingPlatform {
  public:
   struct Presented {
     PlatformTime at;
@@ -33,28 +34,23 @@ class RefreshingDisplay final : public Platform {
     std::size_t present;  // index into presents
   };
 
-  explicit RefreshingDisplay(MemoryPlatform& inner) : inner_(inner) {}
+  explicit RefreshingDisplay(MemoryPlatform& inner) : ForwardingPlatform(inner) {}
 
   void Present(const Frame& frame) override {
-    inner_.Present(frame);
+    Inner().Present(frame);
     if (presents.empty() || frame != presents.back().frame) {
-      presents.push_back({inner_.Now(), frame});
-      schedule_.Changed(inner_.Now());
+      presents.push_back({Inner().Now(), frame});
+      schedule_.Changed(Inner().Now());
     }
   }
-  PlatformTime Now() override { return inner_.Now(); }
   void WaitUntil(PlatformTime deadline, InputSink& input) override {
     DrawUntil(deadline, input);
-    inner_.WaitUntil(deadline, input);
+    Inner().WaitUntil(deadline, input);
   }
   void WaitForInput(InputSink& input) override {
-    DrawUntil(inner_.Now() + milliseconds(20), input);
-    inner_.WaitForInput(input);
+    DrawUntil(Inner().Now() + milliseconds(20), input);
+    Inner().WaitForInput(input);
   }
-  void PollInput(InputSink& input) override { inner_.PollInput(input); }
-  void Tone(std::uint16_t hz) override { inner_.Tone(hz); }
-  void Silence() override { inner_.Silence(); }
-  void Beep() override { inner_.Beep(); }
 
   std::vector<Presented> presents;  // each change of frame
   std::vector<Drawing> drawings;
@@ -62,13 +58,12 @@ class RefreshingDisplay final : public Platform {
  private:
   void DrawUntil(PlatformTime deadline, InputSink& input) {
     while (schedule_.Pending() && schedule_.Due() <= deadline) {
-      inner_.WaitUntil(schedule_.Due(), input);
-      ASSERT_TRUE(schedule_.TakeDue(inner_.Now()));
-      drawings.push_back({inner_.Now(), presents.size() - 1});
+      Inner().WaitUntil(schedule_.Due(), input);
+      ASSERT_TRUE(schedule_.TakeDue(Inner().Now()));
+      drawings.push_back({Inner().Now(), presents.size() - 1});
     }
   }
 
-  MemoryPlatform& inner_;
   RefreshSchedule schedule_;
 };
 

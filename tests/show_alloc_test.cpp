@@ -3,8 +3,8 @@
 #include <gtest/gtest.h>
 
 #include "allocation_counter.h"
+#include "harness/autopilot.h"
 #include "platform/memory/memory_platform.h"
-#include "show/autopilot.h"
 #include "show/script.h"
 #include "video/dac.h"
 

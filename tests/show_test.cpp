@@ -9,8 +9,8 @@
 
 #include "ansi/ansi.h"
 #include "console/console.h"
+#include "harness/autopilot.h"
 #include "platform/memory/memory_platform.h"
-#include "show/autopilot.h"
 #include "show/dump.h"
 #include "show/pages.h"
 #include "show/script.h"

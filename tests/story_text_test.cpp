@@ -12,7 +12,7 @@
 #include "console/console.h"
 #include "console_fixture.h"
 #include "frame_log.h"
-#include "show/autopilot.h"
+#include "harness/autopilot.h"
 #include "show/pages.h"
 #include "show/present.h"
 #include "video/dac.h"

@@ -18,7 +18,7 @@ namespace {
 // Takes the answers as the start does, and counts what would have been keys.
 class AnswerTaker final : public KeyEventSink {
  public:
-  void OnKeyEvent(KeyEvent) override { ++keys; }
+  void OnInput(InputEvent) override { ++keys; }
   void OnReply(const TerminalReply& reply) override { TakeReply(reply, answers); }
   TerminalAnswers answers;
   int keys = 0;

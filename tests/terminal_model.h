@@ -12,8 +12,8 @@
 #include "platform/frame.h"
 #include "platform/terminal/charset.h"
 #include "platform/terminal/renderer.h"
-#include "video/colour.h"
-#include "video/cp437.h"
+#include "vga/colour.h"
+#include "vga/cp437.h"
 #include "vterm_terminal.h"
 
 namespace ansicomic::testing {

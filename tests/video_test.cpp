@@ -8,7 +8,7 @@
 
 #include "console/console.h"
 #include "console_fixture.h"
-#include "video/colour.h"
+#include "vga/colour.h"
 #include "video/dac.h"
 
 namespace ansicomic::testing {

@@ -9,7 +9,7 @@
 #include <memory>
 #include <string_view>
 
-#include "video/colour.h"
+#include "vga/colour.h"
 #include "vterm_palette.h"
 
 namespace ansicomic::testing {

@@ -2,6 +2,7 @@
 // PC keyboard's codes out.
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <string_view>
 
 #include "platform/web/web_keys.h"
@@ -9,12 +10,10 @@
 namespace ansicomic {
 namespace {
 
-constexpr WebInput Key(std::uint8_t code) { return {WebInputKind::kKey, code}; }
-constexpr WebInput Extended(std::uint8_t scan_code) {
-  return {WebInputKind::kExtendedKey, scan_code};
-}
-constexpr WebInput kBreak{WebInputKind::kBreak, 0};
-constexpr WebInput kIgnored{};
+constexpr WebInput Key(std::uint8_t code) { return InputEvent::Key(code); }
+constexpr WebInput Extended(std::uint8_t scan_code) { return InputEvent::ExtendedKey(scan_code); }
+constexpr WebInput kBreak = InputEvent::Break();
+constexpr WebInput kIgnored = std::nullopt;
 constexpr WebKeyModifiers kPlain{};
 constexpr WebKeyModifiers kCtrl{.ctrl = true};
 constexpr WebKeyModifiers kAlt{.alt = true};
@@ -79,13 +78,15 @@ const KeyCase kCases[] = {
 TEST(WebKeysTest, KeysGiveThePcCodes) {
   for (const KeyCase& test : kCases) {
     const WebInput got = DecodeWebKey(test.key, test.modifiers);
-    EXPECT_EQ(got.kind, test.expected.kind) << test.what;
-    EXPECT_EQ(got.code, test.expected.code) << test.what;
+    EXPECT_EQ(got.has_value(), test.expected.has_value()) << test.what;
+    if (!got || !test.expected) continue;
+    EXPECT_EQ(got->kind, test.expected->kind) << test.what;
+    EXPECT_EQ(got->code, test.expected->code) << test.what;
   }
 }
 
 TEST(WebKeysTest, ATapIsAKeyWithACharacter) {
-  EXPECT_EQ(kTapInput.kind, WebInputKind::kKey);
+  EXPECT_EQ(kTapInput.kind, InputEvent::Kind::kKey);
   EXPECT_NE(kTapInput.code, 0);
 }
 

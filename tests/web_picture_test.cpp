@@ -5,7 +5,7 @@
 
 #include "pixels/rasteriser.h"
 #include "platform/web/web_picture.h"
-#include "video/colour.h"
+#include "vga/colour.h"
 #include "video/dac.h"
 
 namespace ansicomic {

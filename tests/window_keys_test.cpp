@@ -46,9 +46,14 @@ SDL_Event Quit() {
   return event;
 }
 
-constexpr WindowInput Key(std::uint8_t code) { return {WindowInputKind::kKey, code}; }
-constexpr WindowInput Extended(std::uint8_t code) { return {WindowInputKind::kExtendedKey, code}; }
-constexpr WindowInput Only(WindowInputKind kind) { return {kind, 0}; }
+constexpr WindowInput Key(std::uint8_t code) {
+  return {WindowInputKind::kInput, InputEvent::Key(code)};
+}
+constexpr WindowInput Extended(std::uint8_t code) {
+  return {WindowInputKind::kInput, InputEvent::ExtendedKey(code)};
+}
+constexpr WindowInput kBreak{WindowInputKind::kInput, InputEvent::Break()};
+constexpr WindowInput Only(WindowInputKind kind) { return {kind, {}}; }
 
 struct Case {
   const char* name;
@@ -64,7 +69,9 @@ std::string Describe(const std::vector<WindowInput>& inputs) {
     text += '(';
     text += std::to_string(static_cast<int>(input.kind));
     text += ',';
-    text += std::to_string(input.code);
+    text += std::to_string(static_cast<int>(input.input.kind));
+    text += ',';
+    text += std::to_string(input.input.code);
     text += ')';
   }
   return text.empty() ? "nothing" : text;
@@ -135,9 +142,9 @@ TEST(WindowKeys, TextGivesCodePage437Characters) {
 
 TEST(WindowKeys, BreakCloseFullScreenAndRedraw) {
   ExpectDecodes({
-      {"Ctrl+C", KeyDown(SDLK_c, KMOD_LCTRL), {Only(WindowInputKind::kBreak)}},
-      {"Ctrl+Break", KeyDown(SDLK_PAUSE, KMOD_RCTRL), {Only(WindowInputKind::kBreak)}},
-      {"Cancel", KeyDown(SDLK_CANCEL), {Only(WindowInputKind::kBreak)}},
+      {"Ctrl+C", KeyDown(SDLK_c, KMOD_LCTRL), {kBreak}},
+      {"Ctrl+Break", KeyDown(SDLK_PAUSE, KMOD_RCTRL), {kBreak}},
+      {"Cancel", KeyDown(SDLK_CANCEL), {kBreak}},
       {"Pause alone", KeyDown(SDLK_PAUSE), {}},
       {"the window's close button", WindowEvent(SDL_WINDOWEVENT_CLOSE),
        {Only(WindowInputKind::kClose)}},

@@ -8,22 +8,21 @@
 # and prints the two paths.
 #   tools/build-web.sh [OUT_DIR]      (default: build-web)
 #
-# Two builds: a native one of only the tools that the build itself runs (the content embedder and
-# the font-table maker), then the WebAssembly one with Debian's emscripten, which takes those
-# tools from the first (ANSICOMIC_HOST_TOOLS).
+# Two builds (CMakePresets.json): a native one of only the tools that the build itself runs (the
+# content embedder and the font-table maker; preset web-host), then the WebAssembly one with
+# Debian's emscripten (preset web), which takes those tools from the first (ANSICOMIC_HOST_TOOLS).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 tools/install-deps.sh --web
 out=$(realpath -m "${1:-build-web}")
 
-cmake -S . -B "$out/host" -G Ninja -DCMAKE_BUILD_TYPE=Release -DANSICOMIC_BUILD_TESTS=OFF \
-      -DANSICOMIC_BUILD_BENCH=OFF -DANSICOMIC_WITH_SDL=OFF >/dev/null
+cmake --preset web-host -B "$out/host" >/dev/null
 cmake --build "$out/host" --target ansicomic-embed ansicomic-psf-font >/dev/null
 
 # emcc's JavaScript tools need Debian's acorn, which a node other than Debian's does not find.
 export NODE_PATH=/usr/share/nodejs${NODE_PATH:+:$NODE_PATH}
-emcmake cmake -S . -B "$out/wasm" -G Ninja -DCMAKE_BUILD_TYPE=MinSizeRel -DANSICOMIC_WERROR=ON \
-        -DANSICOMIC_HOST_TOOLS="$out/host/ansicomic-host-tools.cmake" >/dev/null
+emcmake cmake --preset web -B "$out/wasm" -DANSICOMIC_HOST_TOOLS="$out/host/ansicomic-host-tools.cmake" \
+  >/dev/null
 cmake --build "$out/wasm" >/dev/null
 
 rm -rf "$out/site"

@@ -5,7 +5,7 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 chosen=(01-logo-page 06-scene-1-pause-1 08-scene-2-pause-1 11-final-page)
-cmake -S . -B build -G Ninja >/dev/null
+cmake --preset dev >/dev/null
 cmake --build build --target ansicomic-record >/dev/null
 frames=$(mktemp -d)
 trap 'rm -rf "$frames"' EXIT

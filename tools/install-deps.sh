@@ -49,10 +49,10 @@ case "${1:-}" in
               nodejs python3 scdoc)
     ;;
   "")
-    # On top of the tests: the fuzzers and the linters (clang), the web version in a real
-    # browser, the benchmarks' timer, and the packages' checks (lintian, piuparts).
+    # On top of the tests: the fuzzers and the linters (clang, shellcheck), the web version in a
+    # real browser, the benchmarks' timer, and the packages' checks (lintian, piuparts).
     packages=("${test_packages[@]}"
-              clang libclang-rt-14-dev clang-format-14 clang-tidy-14
+              clang libclang-rt-14-dev clang-format-14 clang-tidy-14 shellcheck
               emscripten nodejs chromium chromium-driver python3-selenium firefox-esr
               python3-websocket
               time lintian piuparts debootstrap)

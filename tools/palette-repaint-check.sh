@@ -20,6 +20,7 @@ cd "$(dirname "$0")/.." || exit 1
 . tools/terminals.sh
 reset=
 true_colour=
+# shellcheck disable=SC1003  # a backslash before the closing quote: the terminator ESC \, for printf
 case ${1:-} in
   --reset=bare) reset='\033]104\033\\'; shift ;;
   --reset=indexed) reset='\033]104;1\033\\'; shift ;;
@@ -44,16 +45,20 @@ DRAW
 
 if [ -n "$true_colour" ]; then
   {
-    echo "printf '\\033[2J\\033[H\\033[47m\\033[2J'"
+    printf '%s\n' "printf '\\033[2J\\033[H\\033[47m\\033[2J'"
     # Faded in as the show does it, from black in 100 steps: a terminal that keeps only so many
     # 24-bit colours shows the last ones inexactly.
-    echo 'for level in $(seq 0 100); do printf "\033[H"'
+    cat <<'LOOP'
+for level in $(seq 0 100); do printf "\033[H"
+LOOP
     for colour in $true_colours; do
       IFS=, read -r r g b <<<"$colour"
-      echo "  printf '\\033[48;2;%d;%d;%dm          \\033[47m\\n' \$(($r * level / 100)) \$(($g * level / 100)) \$(($b * level / 100))"
+      printf '%s\n' "  printf '\\033[48;2;%d;%d;%dm          \\033[47m\\n' \$(($r * level / 100)) \$(($g * level / 100)) \$(($b * level / 100))"
     done
-    echo 'done'
-    echo 'sleep 1; touch "$1"; sleep 30'
+    cat <<'END'
+done
+sleep 1; touch "$1"; sleep 30
+END
   } >"$work/draw.sh"
 fi
 

@@ -3,7 +3,6 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 tools/install-deps.sh --play-window
-cmake -S . -B build-play-window -G Ninja -DCMAKE_BUILD_TYPE=Release -DANSICOMIC_BUILD_TESTS=OFF \
-      -DANSICOMIC_BUILD_BENCH=OFF >/dev/null
+cmake --preset release -B build-play-window >/dev/null
 cmake --build build-play-window --target ansicomic-window >/dev/null
 exec build-play-window/src/ansicomic-window

@@ -3,7 +3,6 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 tools/install-deps.sh --play
-cmake -S . -B build-play -G Ninja -DCMAKE_BUILD_TYPE=Release -DANSICOMIC_BUILD_TESTS=OFF \
-      -DANSICOMIC_BUILD_BENCH=OFF -DANSICOMIC_WITH_SDL=OFF >/dev/null
+cmake --preset release -B build-play -DANSICOMIC_WITH_SDL=OFF >/dev/null
 cmake --build build-play --target ansicomic >/dev/null
 exec build-play/src/ansicomic

@@ -11,7 +11,7 @@ cd "$(dirname "$0")/.." || exit 1
 . tools/terminals.sh
 terminator='\007'
 if [ "${1:-}" = --st ]; then
-  terminator='\033\\'
+  terminator="\\033\\\\"
   shift
 fi
 work=$(mktemp -d)
@@ -37,12 +37,12 @@ ASK
 
 # Bytes as a C string: printable ASCII as itself, the rest as \x escapes.
 as_c_string() {
-  od -An -v -tx1 "$1" | tr -s ' \n' '\n\n' | grep -v '^$' | while read -r hex; do
+  od -An -v -tx1 "$1" | tr -s ' \n' '\n' | grep -v '^$' | while read -r hex; do
     value=$((16#$hex))
     if [ "$value" -ge 32 ] && [ "$value" -lt 127 ] && [ "$hex" != 5c ] && [ "$hex" != 22 ]; then
       printf '%b' "\\x$hex"
     elif [ "$hex" = 5c ]; then
-      printf '\\\\'
+      printf '%s' "\\\\"
     else
       printf '\\x%s""' "$hex"
     fi

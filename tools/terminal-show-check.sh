@@ -89,7 +89,8 @@ names=("$@")
 for name in "${names[@]}"; do
   out="$work/$name"
   command=$(terminal_command "$name") || { echo "unknown terminal: $name" >&2; continue; }
-  # shellcheck disable=SC2086  # the command is split into words on purpose
+  # shellcheck disable=SC2086,SC2016  # the command is split into words on purpose; the inner
+  # shell expands its own script
   timeout 90 xvfb-run -a -s '-screen 0 1024x768x24' sh -c '
     out=$1; shift
     "$@" &

@@ -38,7 +38,8 @@ in_terminal() {  # NAME SCRIPT ARGS...
   local command
   command=$(terminal_command "$name") || { echo "unknown terminal: $name" >&2; return 1; }
   rm -f "$DONE"
-  # shellcheck disable=SC2086  # the command is split into words on purpose
+  # shellcheck disable=SC2086,SC2016  # the command is split into words on purpose; the inner
+  # shell expands its own script
   timeout 60 xvfb-run -a -s '-screen 0 1024x768x24' sh -c '
     done=$1 shot=$2; shift 2
     "$@" &

@@ -15,6 +15,7 @@ rm -f "$out"
 export SDL_VIDEODRIVER=x11 SDL_AUDIODRIVER=dummy
 export ANSICOMIC_WINDOW_SCREENSHOT="$out" ANSICOMIC_WINDOW_SCREENSHOT_AT_MS="$at_ms"
 # The show goes on after the picture is taken; a SIGTERM ends it as closing the window would.
+# shellcheck disable=SC2016  # the inner shell expands its own script
 xvfb-run -a -s '-screen 0 1024x768x24' sh -c '
   "$0" & pid=$!
   while [ ! -e "$ANSICOMIC_WINDOW_SCREENSHOT" ] && kill -0 "$pid" 2>/dev/null; do sleep 0.2; done

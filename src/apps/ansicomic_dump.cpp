@@ -24,14 +24,14 @@
 #include "apps/dump_arguments.h"
 #include "console/console.h"
 #include "files/safe_text.h"
+#include "harness/autopilot.h"
+#include "harness/content_check.h"
+#include "harness/transcript.h"
 #include "platform/memory/memory_platform.h"
-#include "show/autopilot.h"
-#include "show/content/content_check.h"
 #include "show/dump.h"
 #include "show/pages.h"
 #include "show/present.h"
 #include "show/script.h"
-#include "show/transcript.h"
 #include "video/dac.h"
 
 namespace {

@@ -55,8 +55,8 @@ std::vector<std::uint32_t> LetterMask(const DrawnPage& page, int side, bool stro
     for (int column = 0; column < kLetterColumns * kCellWidth; ++column) {
       const int screen_column = kIconLetter.left + column / kCellWidth;
       const int screen_row = kIconLetter.top + row / kCellHeight;
-      const std::size_t x = static_cast<std::size_t>((kIconLetter.left - 1) * kCellWidth + column);
-      const std::size_t y = static_cast<std::size_t>((kIconLetter.top - 1) * kCellHeight + row);
+      const auto x = static_cast<std::size_t>((kIconLetter.left - 1) * kCellWidth + column);
+      const auto y = static_cast<std::size_t>((kIconLetter.top - 1) * kCellHeight + row);
       const bool lit = !Blank(page.frame.At(screen_column, screen_row).ch) &&
                        (!strokes_only || page.pixels[y * kPictureWidth + x] != 0);
       if (lit)
@@ -100,8 +100,8 @@ std::uint32_t FullIntensityColour(const DrawnPage& page) {
   int brightest_channel = 0;
   for (int row = 0; row < kLetterRows * kCellHeight; ++row) {
     for (int column = 0; column < kLetterColumns * kCellWidth; ++column) {
-      const std::size_t x = static_cast<std::size_t>((kIconLetter.left - 1) * kCellWidth + column);
-      const std::size_t y = static_cast<std::size_t>((kIconLetter.top - 1) * kCellHeight + row);
+      const auto x = static_cast<std::size_t>((kIconLetter.left - 1) * kCellWidth + column);
+      const auto y = static_cast<std::size_t>((kIconLetter.top - 1) * kCellHeight + row);
       const std::uint32_t pixel = page.pixels[y * kPictureWidth + x];
       const int strongest =
           static_cast<int>(std::max({(pixel >> 16) & 0xFF, (pixel >> 8) & 0xFF, pixel & 0xFF}));

@@ -5,7 +5,7 @@
 #include <cstring>
 
 #include "pixels/font.h"
-#include "video/colour.h"
+#include "vga/colour.h"
 
 namespace ansicomic {
 

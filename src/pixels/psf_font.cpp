@@ -6,7 +6,7 @@
 #include <string>
 
 #include "platform/utf8_decoder.h"
-#include "video/cp437.h"
+#include "vga/cp437.h"
 
 namespace ansicomic {
 

@@ -7,6 +7,7 @@
 #include <span>
 
 #include "platform/frame.h"
+#include "vga/refresh.h"  // the cursor phase that the drawing takes
 
 namespace ansicomic {
 
@@ -15,10 +16,6 @@ inline constexpr int kCellHeight = 16;
 inline constexpr int kPictureWidth = kScreenColumns * kCellWidth;  // 720
 inline constexpr int kPictureHeight = kScreenRows * kCellHeight;   // 400
 inline constexpr std::size_t kPicturePixels = std::size_t{kPictureWidth} * kPictureHeight;
-
-// The VGA cursor blinks twice as fast as blinking text: 8 frames of 70 Hz on, 8 off.
-inline constexpr long long kCursorHalfPeriodUs = 8LL * 1000000 / 70;
-constexpr bool CursorPhaseOn(long long time_us) { return (time_us / kCursorHalfPeriodUs) % 2 == 0; }
 
 // Whether the picture of `frame` shows a cursor in the cursor's on phase: a visible shape with
 // scan lines inside the cell, at a position on the screen. Without one, a back end need not

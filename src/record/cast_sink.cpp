@@ -7,7 +7,7 @@
 
 #include "files/output_files.h"
 #include "files/write_all.h"
-#include "video/colour.h"
+#include "vga/colour.h"
 
 namespace ansicomic {
 

@@ -3,7 +3,7 @@
 #include <algorithm>
 
 #include "pixels/rasteriser.h"
-#include "video/colour.h"
+#include "vga/colour.h"
 
 namespace ansicomic {
 

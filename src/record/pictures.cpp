@@ -5,7 +5,7 @@
 #include "files/output_files.h"
 #include "pixels/png_file.h"
 #include "pixels/rasteriser.h"
-#include "video/colour.h"
+#include "vga/colour.h"
 
 namespace ansicomic {
 

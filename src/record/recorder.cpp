@@ -5,47 +5,40 @@
 #include <optional>
 #include <string_view>
 
+#include "harness/autopilot.h"
 #include "platform/memory/memory_platform.h"
+#include "platform/shared/forwarding_platform.h"
 #include "record/cast_sink.h"
 #include "record/landmarks.h"
-#include "show/autopilot.h"
 #include "show/content/content.h"
 #include "show/script.h"
-#include "video/dac.h"
+#include "vga/palette.h"
 
 namespace ansicomic {
 
 namespace {
 
 // The platform the show plays on: the memory back end, with the speaker's changes passed on.
-class SpeakerTap final : public Platform {
+class SpeakerTap final : public ForwardingPlatform {
  public:
   using SpeakerHook = std::function<void(bool beep, std::uint16_t freq_hz)>;
   SpeakerTap(MemoryPlatform& memory, SpeakerHook on_speaker)
-      : memory_(memory), on_speaker_(std::move(on_speaker)) {}
+      : ForwardingPlatform(memory), on_speaker_(std::move(on_speaker)) {}
 
-  void Present(const Frame& frame) override { memory_.Present(frame); }
-  PlatformTime Now() override { return memory_.Now(); }
-  void WaitUntil(PlatformTime deadline, InputSink& input) override {
-    memory_.WaitUntil(deadline, input);
-  }
-  void WaitForInput(InputSink& input) override { memory_.WaitForInput(input); }
-  void PollInput(InputSink& input) override { memory_.PollInput(input); }
   void Tone(std::uint16_t freq_hz) override {
-    memory_.Tone(freq_hz);
+    ForwardingPlatform::Tone(freq_hz);
     on_speaker_(false, freq_hz);
   }
   void Silence() override {
-    memory_.Silence();
+    ForwardingPlatform::Silence();
     on_speaker_(false, 0);
   }
   void Beep() override {
-    memory_.Beep();
+    ForwardingPlatform::Beep();
     on_speaker_(true, kBeepHz);
   }
 
  private:
-  MemoryPlatform& memory_;
   SpeakerHook on_speaker_;
 };
 

@@ -38,6 +38,7 @@
 #include "record/recorder.h"
 #include "record/seekable_timing.h"
 #include "record/yuv_converter.h"
+#include "vga/refresh.h"
 
 struct AVBufferPool;
 struct AVCodecContext;
@@ -54,7 +55,7 @@ struct VideoTracks {
   bool captions = false;  // the show tells its story (RecordingSink::Captions)
 };
 
-inline constexpr long long kVideoTicksPerSecond = 70;
+inline constexpr long long kVideoTicksPerSecond = kRefreshHz;  // the display's refreshes
 inline constexpr long long kLongestHoldTicks = kVideoTicksPerSecond / 2;
 inline constexpr long long kKeyframeTicks = 2 * kVideoTicksPerSecond;
 inline constexpr char kH264Encoder[] = "libx264";

@@ -6,7 +6,7 @@
 #include "ansi/ansi.h"
 #include "console/console.h"
 #include "show/pages.h"
-#include "video/cp437.h"
+#include "vga/cp437.h"
 
 namespace ansicomic {
 

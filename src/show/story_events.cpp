@@ -4,7 +4,7 @@
 #include <cstdint>
 
 #include "console/console.h"
-#include "video/cp437.h"
+#include "vga/cp437.h"
 
 namespace ansicomic {
 

@@ -64,20 +64,6 @@ void ExpectPaletteGivenBack(const std::string& bytes) {
       << "an entry set after the reset";
 }
 
-// The one whole show in real time (a minute and a half), in palette mode, the mode with the most
-// to give back at the end: the terminal's modes and screen and its palette.
-TEST(TerminalShow, PlaysToTheEndAndGivesTheTerminalBack) {
-  PtyOptions options = ShowOptions();
-  options.argv.emplace_back("--colours=palette");
-  PtySession session(options);
-  const int pauses = WatchShow(session, 400s);
-  ASSERT_TRUE(WaitForEnd(session)) << session.ScreenText();
-  EXPECT_EQ(session.ExitCode(), 0) << session.PipedOutput();
-  EXPECT_EQ(pauses, 6);
-  ExpectPaletteGivenBack(session.Output());
-  ExpectTerminalRestored(session);
-}
-
 struct BreakCase {
   const char* name;
   bool from_keyboard;  // Ctrl-C typed, or SIGINT sent from outside
@@ -447,7 +433,7 @@ TEST(TerminalKinds, AFewColoursOnlyGetsOneLineAndExitCode1) {
 
 TEST(TerminalKinds, AnUnknownColoursValueIsNamedAboveTheUsageWithExitCode2) {
   PtyOptions options = ShowOptions();
-  options.argv.push_back("--colours=16");
+  options.argv.emplace_back("--colours=16");
   PtySession session(options);
   ASSERT_TRUE(WaitForEnd(session));
   EXPECT_EQ(session.ExitCode(), 2);
@@ -457,8 +443,8 @@ TEST(TerminalKinds, AnUnknownColoursValueIsNamedAboveTheUsageWithExitCode2) {
             "usage: ansicomic [--colours=auto|palette|24bit|256] [--help] [--version]\n");
 }
 
-// Palette mode gives the terminal its palette back (OSC 104) on the ways out that break off the
-// show too (the show's own end is TerminalShow's).
+// Palette mode gives a terminal that did not tell its palette the palette back (OSC 104) on the
+// ways out that break off the show; the show's own end, by the same way out, is TerminalShow's.
 enum class Ending : std::uint8_t { kBreak, kSigterm };
 
 struct PaletteEndCase {
@@ -472,7 +458,7 @@ class PaletteModeEnd : public ::testing::TestWithParam<PaletteEndCase> {};
 
 TEST_P(PaletteModeEnd, GivesThePaletteBack) {
   PtyOptions options = ShowOptions();
-  options.argv.push_back("--colours=palette");
+  options.argv.emplace_back("--colours=palette");
   PtySession session(options);
   ASSERT_TRUE(WaitForHeldPicture(session));
   switch (GetParam().ending) {
@@ -487,7 +473,7 @@ TEST_P(PaletteModeEnd, GivesThePaletteBack) {
 // Ctrl-Z gives the palette back before the stop, and the next picture sets it again.
 TEST(PaletteMode, SuspendGivesThePaletteBackAndResumeSetsItAgain) {
   PtyOptions options = ShowOptions();
-  options.argv.push_back("--colours=palette");
+  options.argv.emplace_back("--colours=palette");
   PtySession session(options);
   ASSERT_TRUE(WaitForHeldPicture(session));
   session.Type("\x1a");
@@ -588,7 +574,32 @@ void ExpectTheUsersPalette(const PtySession& session) {
     EXPECT_EQ(session.PaletteEntry(index), kUsersPalette[index]) << "entry " << index;
 }
 
-enum class XtermEnding : std::uint8_t { kEnd, kBreak, kSigterm, kStopThenBreak };
+// The terminal's palette as it was, and in the form it gave it: every entry set again as the
+// terminal wrote it, and no reset, which would bring back its defaults instead.
+void ExpectTheUsersPaletteGivenBack(const PtySession& session) {
+  ExpectTheUsersPalette(session);
+  const std::string_view last = LastBytes(session.Output());
+  EXPECT_NE(last.find("\x1b]4;1;rgb:c0c0/0000/0000\x1b\\"), std::string_view::npos)
+      << "not the terminal's own form of the entry";
+  EXPECT_EQ(last.find("\x1b]104"), std::string_view::npos) << "a reset, not the entries given";
+}
+
+// The one whole show in real time (a minute and a half), in the terminal with the most to give
+// back at the end: one that answers as xterm does, with a palette of its user's. No variable
+// names it: its answers do, and it gets palette mode. At the end the show has paused six times
+// and the terminal has its modes, its screen and its own palette back.
+TEST(TerminalShow, PlaysToTheEndAndGivesTheTerminalItsOwnPaletteBack) {
+  PtySession session(AnsweringAsXterm());
+  const int pauses = WatchShow(session, 400s);
+  ASSERT_TRUE(WaitForEnd(session)) << session.ScreenText();
+  EXPECT_EQ(session.ExitCode(), 0) << session.PipedOutput();
+  EXPECT_EQ(pauses, 6);
+  EXPECT_TRUE(SetsAPaletteEntry(session.Output())) << "not in palette mode";
+  ExpectTerminalRestored(session);
+  ExpectTheUsersPaletteGivenBack(session);
+}
+
+enum class XtermEnding : std::uint8_t { kBreak, kSigterm, kStopThenBreak };
 
 struct XtermEndCase {
   const char* name;
@@ -599,18 +610,13 @@ void PrintTo(const XtermEndCase& c, std::ostream* os) { *os << c.name; }
 
 class XtermPaletteEnd : public ::testing::TestWithParam<XtermEndCase> {};
 
-// No variable names it: its answers do, and it gets palette mode, which gives its palette back
-// as it was on every way out, around a stop too.
+// The same terminal gets its palette back as it was on the ways out that break off the show,
+// around a stop too.
 TEST_P(XtermPaletteEnd, GivesTheTerminalItsOwnPaletteBack) {
   PtySession session(AnsweringAsXterm());
-  if (GetParam().ending == XtermEnding::kEnd) {
-    EXPECT_EQ(WatchShow(session, 400s), 6);
-  } else {
-    ASSERT_TRUE(WaitForHeldPicture(session));
-  }
+  ASSERT_TRUE(WaitForHeldPicture(session));
   ASSERT_TRUE(SetsAPaletteEntry(session.Output())) << "not in palette mode";
   switch (GetParam().ending) {
-    case XtermEnding::kEnd: break;
     case XtermEnding::kBreak: session.Type("\x03"); break;
     case XtermEnding::kSigterm: session.Signal(SIGTERM); break;
     case XtermEnding::kStopThenBreak:
@@ -627,16 +633,11 @@ TEST_P(XtermPaletteEnd, GivesTheTerminalItsOwnPaletteBack) {
   }
   ASSERT_TRUE(WaitForEnd(session));
   ExpectTerminalRestored(session);
-  ExpectTheUsersPalette(session);
-  const std::string_view last = LastBytes(session.Output());
-  EXPECT_NE(last.find("\x1b]4;1;rgb:c0c0/0000/0000\x1b\\"), std::string_view::npos)
-      << "not the terminal's own form of the entry";
-  EXPECT_EQ(last.find("\x1b]104"), std::string_view::npos) << "a reset, not the entries given";
+  ExpectTheUsersPaletteGivenBack(session);
 }
 
 INSTANTIATE_TEST_SUITE_P(Endings, XtermPaletteEnd,
-                         ::testing::Values(XtermEndCase{"End", XtermEnding::kEnd},
-                                           XtermEndCase{"Break", XtermEnding::kBreak},
+                         ::testing::Values(XtermEndCase{"Break", XtermEnding::kBreak},
                                            XtermEndCase{"Sigterm", XtermEnding::kSigterm},
                                            XtermEndCase{"StopThenBreak",
                                                         XtermEnding::kStopThenBreak}),
@@ -647,7 +648,7 @@ INSTANTIATE_TEST_SUITE_P(Endings, XtermPaletteEnd,
 TEST(PaletteMode, ASilentTerminalEndsWithTheIndexedReset) {
   PtyOptions options = ShowOptions();
   options.emulator_answers = false;
-  options.argv.push_back("--colours=palette");
+  options.argv.emplace_back("--colours=palette");
   PtySession session(options);
   ASSERT_TRUE(WaitForHeldPicture(session));
   session.Type("\x03");
@@ -664,7 +665,7 @@ TEST(PaletteMode, ASilentTerminalEndsWithTheIndexedReset) {
 // show draws in what screen shows.
 TEST(TerminalKinds, TrueColourInGnuScreen4SaysWhyAndIsNotUsed) {
   PtyOptions options = ShowOptions();
-  options.argv.push_back("--colours=24bit");
+  options.argv.emplace_back("--colours=24bit");
   options.emulator_answers = false;
   options.answers = {{"\x1b[>c", "\x1b[>83;40900;0c"}, {"\x1b[c", "\x1b[?1;2c"}};
   SetVariable(options, "TERM", "screen");

@@ -8,14 +8,14 @@ namespace ansicomic {
 MemoryPlatform::MemoryPlatform() { inputs_.reserve(kInputCapacity); }
 
 void MemoryPlatform::ScheduleKey(PlatformTime at, std::uint8_t code) {
-  Schedule({at, InputKind::kKey, code});
+  Schedule({at, InputEvent::Key(code)});
 }
 
 void MemoryPlatform::ScheduleExtendedKey(PlatformTime at, std::uint8_t scan_code) {
-  Schedule({at, InputKind::kExtendedKey, scan_code});
+  Schedule({at, InputEvent::ExtendedKey(scan_code)});
 }
 
-void MemoryPlatform::ScheduleBreak(PlatformTime at) { Schedule({at, InputKind::kBreak, 0}); }
+void MemoryPlatform::ScheduleBreak(PlatformTime at) { Schedule({at, InputEvent::Break()}); }
 
 void MemoryPlatform::Schedule(ScheduledInput input) {
   const auto later =
@@ -35,11 +35,7 @@ bool MemoryPlatform::DeliverUntil(PlatformTime until, InputSink& input) {
   while (delivered < inputs_.size() && inputs_[delivered].at <= until) {
     const ScheduledInput& next = inputs_[delivered++];
     now_ = std::max(now_, next.at);
-    switch (next.kind) {
-      case InputKind::kKey: input.PushKey(next.code); break;
-      case InputKind::kExtendedKey: input.PushExtendedKey(next.code); break;
-      case InputKind::kBreak: input.RequestBreak(); break;
-    }
+    Deliver(next.event, input);
   }
   inputs_.erase(inputs_.begin(), inputs_.begin() + static_cast<std::ptrdiff_t>(delivered));
   return delivered > 0;

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "platform/platform.h"
+#include "platform/shared/input_event.h"
 
 namespace ansicomic {
 
@@ -52,11 +53,9 @@ class MemoryPlatform final : public Platform {
   void Beep() override { ++beep_count_; }
 
  private:
-  enum class InputKind : std::uint8_t { kKey, kExtendedKey, kBreak };
   struct ScheduledInput {
     PlatformTime at{0};
-    InputKind kind = InputKind::kKey;
-    std::uint8_t code = 0;
+    InputEvent event;
   };
 
   void Schedule(ScheduledInput input);

@@ -4,7 +4,7 @@
 #include <array>
 #include <string_view>
 
-#include "video/cp437.h"
+#include "vga/cp437.h"
 
 namespace ansicomic {
 
@@ -67,9 +67,9 @@ bool IsReport(char final_byte, bool parameters, bool separator) {
   }
 }
 
-void Key(KeyEventSink& out, std::uint8_t code) { out.OnKeyEvent({KeyEvent::Kind::kKey, code}); }
+void Key(KeyEventSink& out, std::uint8_t code) { out.OnInput(InputEvent::Key(code)); }
 void ExtendedKey(KeyEventSink& out, ScanCode scan_code) {
-  out.OnKeyEvent({KeyEvent::Kind::kExtendedKey, Code(scan_code)});
+  out.OnInput(InputEvent::ExtendedKey(Code(scan_code)));
 }
 void UnknownKey(KeyEventSink& out) { ExtendedKey(out, kUnknown); }
 
@@ -77,8 +77,8 @@ void UnknownKey(KeyEventSink& out) { ExtendedKey(out, kUnknown); }
 void SingleByteKey(std::uint8_t byte, KeyEventSink& out) {
   switch (byte) {
     case 0x00: ExtendedKey(out, kCtrlAt); break;  // as the BIOS gives it
-    case 0x03: out.OnKeyEvent({KeyEvent::Kind::kBreak, 0}); break;
-    case 0x1A: out.OnKeyEvent({KeyEvent::Kind::kSuspend, 0}); break;
+    case 0x03: out.OnInput(InputEvent::Break()); break;
+    case 0x1A: out.OnSuspend(); break;
     case 0x7F: Key(out, 8); break;  // Backspace as most terminals send it
     default: Key(out, byte); break;
   }

@@ -44,16 +44,10 @@
 #include <string_view>
 
 #include "platform/pc_keys.h"
+#include "platform/shared/input_event.h"
 #include "platform/utf8_decoder.h"
 
 namespace ansicomic {
-
-struct KeyEvent {
-  enum class Kind : std::uint8_t { kKey, kExtendedKey, kBreak, kSuspend };
-  Kind kind = Kind::kKey;
-  std::uint8_t code = 0;  // the character code of kKey, the scan code of kExtendedKey
-  friend bool operator==(KeyEvent, KeyEvent) = default;
-};
 
 // A terminal's reply: what followed ESC [ (parameters, intermediates and the final byte), or the
 // text of a control string after ESC P or ESC ], without its terminator. `whole` is false when
@@ -66,7 +60,9 @@ struct TerminalReply {
 
 class KeyEventSink {
  public:
-  virtual void OnKeyEvent(KeyEvent event) = 0;
+  virtual void OnInput(InputEvent input) = 0;  // a key, or the break request (Ctrl-C)
+  // Ctrl-Z: the program is asked to stop. Dropped where it cannot (the start-up questions).
+  virtual void OnSuspend() {}
   // Replies that nobody asked for, or that came too late, are dropped here.
   virtual void OnReply(const TerminalReply& /*reply*/) {}
 

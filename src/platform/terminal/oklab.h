@@ -4,7 +4,7 @@
 // hopping between the neighbours that the cube of the xterm 256 colours offers in RGB.
 #pragma once
 
-#include "video/colour.h"
+#include "vga/colour.h"
 
 namespace ansicomic {
 

@@ -6,8 +6,8 @@
 
 #include "platform/terminal/charset.h"
 #include "platform/terminal/sequences.h"
-#include "video/cp437.h"
-#include "video/dac.h"
+#include "vga/cp437.h"
+#include "vga/palette.h"
 
 namespace ansicomic {
 

@@ -26,7 +26,7 @@
 #include "platform/frame.h"
 #include "platform/terminal/colour_mode.h"
 #include "platform/terminal/output_buffer.h"
-#include "video/colour.h"
+#include "vga/colour.h"
 
 namespace ansicomic {
 

@@ -2,13 +2,13 @@
 
 #include <fcntl.h>
 #include <signal.h>
-#include <time.h>
 #include <unistd.h>
 
 #include <atomic>
 #include <cerrno>
 #include <iterator>
 
+#include "platform/shared/stop_clock.h"
 #include "platform/terminal/terminal_modes.h"
 
 namespace ansicomic {
@@ -18,9 +18,6 @@ namespace {
 int g_wake_pipe[2] = {-1, -1};
 std::atomic<std::uint8_t> g_events{0};
 static_assert(std::atomic<std::uint8_t>::is_always_lock_free, "written from signal handlers");
-// CLOCK_MONOTONIC nanoseconds, the steady clock's own; 0 once taken.
-std::atomic<long long> g_continued_at_ns{0};
-static_assert(std::atomic<long long>::is_always_lock_free, "written from signal handlers");
 
 struct NotedSignal {
   int signal_number;
@@ -42,11 +39,7 @@ constexpr int kEndingSignals[] = {
 
 void NoteSignal(int signal_number) {
   const int saved_errno = errno;
-  if (signal_number == SIGCONT) {
-    timespec now{};
-    clock_gettime(CLOCK_MONOTONIC, &now);  // async-signal-safe, unlike the C++ clock
-    g_continued_at_ns.store(static_cast<long long>(now.tv_sec) * 1'000'000'000 + now.tv_nsec);
-  }
+  if (signal_number == SIGCONT) NoteContinue();  // for the show's clock (stop_clock.h)
   for (const NotedSignal& noted : kNotedSignals) {
     if (noted.signal_number == signal_number) g_events.fetch_or(noted.event);
   }
@@ -98,12 +91,6 @@ std::uint8_t TakeSignalEvents() {
   while (read(g_wake_pipe[0], drain, sizeof drain) > 0) {
   }
   return g_events.exchange(0);
-}
-
-std::optional<std::chrono::steady_clock::time_point> TakeContinue() {
-  const long long continued_at_ns = g_continued_at_ns.exchange(0);
-  if (continued_at_ns == 0) return std::nullopt;
-  return std::chrono::steady_clock::time_point(std::chrono::nanoseconds(continued_at_ns));
 }
 
 void ForgetSignalEvents(std::uint8_t events) {

@@ -2,12 +2,11 @@
 // ones) restore the terminal in the handler and then take their default action, so the exit
 // status still names the signal. Those that the show must act on (SIGINT, SIGWINCH, SIGTSTP,
 // SIGCONT) are only noted and wake the platform through a self-pipe; the platform acts on them
-// between two frames. SIGPIPE is ignored: a closed terminal shows as a failed write.
+// between two frames; the moment of a SIGCONT goes to the show's clock (stop_clock.h). SIGPIPE is
+// ignored: a closed terminal shows as a failed write.
 #pragma once
 
-#include <chrono>
 #include <cstdint>
-#include <optional>
 
 namespace ansicomic {
 
@@ -27,9 +26,6 @@ int SignalWakeFd();
 
 // The SignalEvent bits noted since the last call, emptying the self-pipe.
 std::uint8_t TakeSignalEvents();
-
-// When the last SIGCONT came, on the steady clock, if one came since the last call.
-std::optional<std::chrono::steady_clock::time_point> TakeContinue();
 
 // Drops noted events of the kinds in `events` (a SIGCONT that our own suspend has dealt with).
 void ForgetSignalEvents(std::uint8_t events);

@@ -7,7 +7,7 @@
 
 #include "platform/frame.h"
 #include "platform/terminal/sequences.h"
-#include "video/colour.h"
+#include "vga/colour.h"
 
 namespace ansicomic {
 

@@ -17,7 +17,7 @@
 #include "platform/terminal/terminal_modes.h"
 #include "platform/terminal/terminal_platform.h"
 #include "platform/terminal/terminal_query.h"
-#include "video/dac.h"
+#include "vga/palette.h"
 
 namespace ansicomic {
 

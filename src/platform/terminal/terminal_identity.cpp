@@ -153,9 +153,9 @@ bool Contradicts(const TerminalAnswers& answers, const TerminalIdentity& claim) 
       if (answers.secondary && version != claim.version) return true;
       return !answers.version.empty() || claim.version >= kFirstXtermWithVersion;
     case TerminalKind::kVte: return answers.secondary && version != claim.version;
-    // It answers DA2 with a model of its own, which would have named it.
-    case TerminalKind::kRxvtUnicode: return answers.secondary;
-    // These do not answer DA2 at all.
+    // rxvt-unicode answers DA2 with a model of its own, which would have named it; st and the
+    // Linux console do not answer DA2 at all.
+    case TerminalKind::kRxvtUnicode:
     case TerminalKind::kSt:
     case TerminalKind::kLinuxConsole: return answers.secondary;
     default: return false;

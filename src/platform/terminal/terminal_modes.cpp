@@ -64,7 +64,7 @@ long long MonotonicNs() {
 // frames. Only write, poll, clock_gettime and tcflush: async-signal-safe.
 void WriteBeforeGivingUp(std::initializer_list<std::string_view> parts, long long give_up_ns) {
   bool flushed = false;
-  for (auto part = parts.begin(); part != parts.end();) {
+  for (const auto* part = parts.begin(); part != parts.end();) {
     std::string_view left = *part;
     while (!left.empty()) {
       const ssize_t written = write(g_output_fd, left.data(), left.size());

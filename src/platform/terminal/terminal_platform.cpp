@@ -6,12 +6,11 @@
 #include <array>
 #include <cerrno>
 
-#include "platform/stop_estimate.h"
 #include "platform/terminal/signals.h"
 #include "platform/terminal/size_notice.h"
 #include "platform/terminal/terminal_io.h"
 #include "platform/terminal/terminal_modes.h"
-#include "video/colour.h"
+#include "vga/colour.h"
 
 namespace ansicomic {
 
@@ -20,18 +19,12 @@ class TerminalPlatform::KeyDelivery final : public KeyEventSink {
  public:
   KeyDelivery(TerminalPlatform& platform, InputSink& input) : platform_(platform), input_(input) {}
 
-  void OnKeyEvent(KeyEvent event) override {
-    switch (event.kind) {
-      case KeyEvent::Kind::kKey: input_.PushKey(event.code); break;
-      case KeyEvent::Kind::kExtendedKey: input_.PushExtendedKey(event.code); break;
-      case KeyEvent::Kind::kBreak:
-        input_.RequestBreak();
-        platform_.BreakRequested();
-        break;
-      case KeyEvent::Kind::kSuspend: platform_.suspend_requested_ = true; return;
-    }
+  void OnInput(InputEvent event) override {
+    Deliver(event, input_);
+    if (event.kind == InputEvent::Kind::kBreak) platform_.BreakRequested();
     ++platform_.inputs_delivered_;
   }
+  void OnSuspend() override { platform_.suspend_requested_ = true; }
 
  private:
   TerminalPlatform& platform_;
@@ -64,8 +57,7 @@ bool TerminalPlatform::WaitForRoom() {
   } input;
   Draw();
   while (too_small_ && !input.requested) WaitOnce(Clock::time_point::max(), input);
-  start_ = Clock::now();
-  stops_ = StopAccount<Clock::time_point>(start_);
+  clock_.Restart();
   stall_ = OutputStall{};  // its times were on the clock just restarted
   refresh_.Reset();
   return !input.requested;
@@ -89,17 +81,11 @@ PlatformTime TerminalPlatform::Elapsed() {
   return running - stall_.HeldUp(running);
 }
 
-PlatformTime TerminalPlatform::RunningTime() {
-  Clock::time_point now = Clock::now();
-  const std::optional<Clock::time_point> continued_at = TakeContinue();
-  stops_.Working(now, continued_at);
-  if (continued_at) now = Clock::now();  // `now` may be from before the stop
-  return std::chrono::duration_cast<PlatformTime>(now - start_ - stops_.Total());
-}
+PlatformTime TerminalPlatform::RunningTime() { return clock_.Now(); }
 
 TerminalPlatform::Clock::time_point TerminalPlatform::ClockTimeOf(PlatformTime time) {
   // As things stand: a stall of the output that goes on moves the time later still.
-  return start_ + stops_.Total() + time + stall_.HeldUp(RunningTime());
+  return clock_.TimeOf(time + stall_.HeldUp(RunningTime()));
 }
 
 void TerminalPlatform::WaitUntil(PlatformTime deadline, InputSink& input) {
@@ -154,10 +140,7 @@ void TerminalPlatform::WaitOnce(Clock::time_point wake_at, InputSink& input) {
   const timespec timeout = ToTimespec(std::max(Clock::duration{0}, wake - sleep_began));
   const int polled = ppoll(fds.data(), fds.size(), &timeout, nullptr);
   const int poll_error = errno;
-  // Whether the sleep returned with a timeout, input or EINTR, a continue that came meanwhile is
-  // taken in now, before the clock is read again.
-  const Clock::time_point woke = Clock::now();  // read before the continue is taken
-  stops_.Woke(sleep_began, wake, woke, TakeContinue());
+  clock_.Woke(sleep_began, wake);
   if (polled < 0 && poll_error != EINTR) throw TerminalLost{poll_error};
   // A signal that interrupted the sleep has been noted by its handler already.
   const bool interrupted = polled < 0;
@@ -217,8 +200,7 @@ void TerminalPlatform::Suspend() {
   const Clock::time_point stopped_at = Clock::now();
   StopProcess();
   ForgetSignalEvents(kSignalContinue | kSignalSuspend);
-  TakeContinue();  // the SIGCONT that ended this stop, measured here in full
-  stops_.Stopped(stopped_at, Clock::now());
+  clock_.StoppedSince(stopped_at);
   Resume();
 }
 

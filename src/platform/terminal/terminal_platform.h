@@ -27,8 +27,8 @@
 #include <cstdint>
 
 #include "platform/platform.h"
-#include "platform/refresh_clock.h"
-#include "platform/stop_estimate.h"
+#include "platform/shared/refresh_clock.h"
+#include "platform/shared/stop_clock.h"
 #include "platform/terminal/key_decoder.h"
 #include "platform/terminal/output_stall.h"
 #include "platform/terminal/renderer.h"
@@ -61,7 +61,7 @@ class TerminalPlatform final : public Platform {
   void Beep() override;
 
  private:
-  using Clock = std::chrono::steady_clock;
+  using Clock = StopClock::Clock;
   class KeyDelivery;
 
   // One ppoll() until `wake_at` at the latest, then acts on whatever came.
@@ -105,8 +105,7 @@ class TerminalPlatform final : public Platform {
   bool suspend_requested_ = false;
   long long inputs_delivered_ = 0;  // keys and break requests handed to the console
 
-  Clock::time_point start_ = Clock::now();
-  StopAccount<Clock::time_point> stops_{start_};  // left out of the clock
+  StopClock clock_;
 };
 
 }  // namespace ansicomic

@@ -17,8 +17,8 @@ class AnswerSink final : public KeyEventSink {
  public:
   explicit AnswerSink(TerminalAnswers& answers) : answers_(answers) {}
 
-  void OnKeyEvent(KeyEvent event) override {
-    if (event.kind == KeyEvent::Kind::kBreak) break_requested = true;
+  void OnInput(InputEvent input) override {
+    if (input.kind == InputEvent::Kind::kBreak) break_requested = true;
   }
   void OnReply(const TerminalReply& reply) override { TakeReply(reply, answers_); }
 

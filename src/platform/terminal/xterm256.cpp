@@ -10,7 +10,7 @@
 
 #include "platform/terminal/oklab.h"
 #include "platform/terminal/renderer.h"
-#include "video/dac.h"
+#include "vga/palette.h"
 
 namespace ansicomic {
 

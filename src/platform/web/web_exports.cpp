@@ -6,6 +6,7 @@
 #include <cstdint>
 
 #include "platform/web/web_platform.h"
+#include "vga/refresh.h"
 
 using ansicomic::DecodeWebKey;
 using ansicomic::PagePicture;
@@ -44,6 +45,11 @@ EMSCRIPTEN_KEEPALIVE const std::int32_t* ansicomic_web_draw() {
 // row: what the page shows to tests and tools that watch the show.
 EMSCRIPTEN_KEEPALIVE const std::uint8_t* ansicomic_web_cells() {
   return &PagePicture().Newest().cells[0].ch;
+}
+
+// The emulated display's refresh rate: the page wakes the show at no more of its frames a second.
+EMSCRIPTEN_KEEPALIVE int ansicomic_web_refresh_hz() {
+  return static_cast<int>(ansicomic::kRefreshHz);
 }
 
 // How many distinct frames the show has presented.

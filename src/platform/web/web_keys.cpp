@@ -1,24 +1,22 @@
 #include "platform/web/web_keys.h"
 
-#include <optional>
-
 #include "platform/pc_keys.h"
 #include "platform/utf8_decoder.h"
-#include "video/cp437.h"
+#include "vga/cp437.h"
 
 namespace ansicomic {
 
 namespace {
 
-constexpr WebInput Key(std::uint8_t code) { return {WebInputKind::kKey, code}; }
-constexpr WebInput Extended(ScanCode scan_code) {
-  return {WebInputKind::kExtendedKey, Code(scan_code)};
+constexpr InputEvent Key(std::uint8_t code) { return InputEvent::Key(code); }
+constexpr InputEvent Extended(ScanCode scan_code) {
+  return InputEvent::ExtendedKey(Code(scan_code));
 }
-constexpr WebInput kBreakInput{WebInputKind::kBreak, 0};
+constexpr InputEvent kBreakInput = InputEvent::Break();
 
 struct NamedKey {
   std::string_view name;
-  WebInput input;
+  InputEvent input;
 };
 
 // The keys that type no character, by the names browsers give them, with the codes that a PC

@@ -5,22 +5,15 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <string_view>
+
+#include "platform/shared/input_event.h"
 
 namespace ansicomic {
 
-enum class WebInputKind : std::uint8_t {
-  kNone,         // a key the show does not take (Shift alone, Alt+Tab ...): the browser keeps it
-  kKey,          // `code` is a character code
-  kExtendedKey,  // `code` is a scan code, read after a 0
-  kBreak,        // Ctrl-C or Ctrl-Break
-};
-
-struct WebInput {
-  WebInputKind kind = WebInputKind::kNone;
-  std::uint8_t code = 0;
-  friend bool operator==(WebInput, WebInput) = default;
-};
+// A key that the show takes, or nothing for one that the browser keeps (Shift alone, Alt+Tab ...).
+using WebInput = std::optional<InputEvent>;
 
 struct WebKeyModifiers {
   bool ctrl = false;
@@ -35,6 +28,6 @@ struct WebKeyModifiers {
 WebInput DecodeWebKey(std::string_view key, WebKeyModifiers modifiers);
 
 // The key that a click or a tap on the picture stands for.
-inline constexpr WebInput kTapInput{WebInputKind::kKey, ' '};
+inline constexpr InputEvent kTapInput = InputEvent::Key(' ');
 
 }  // namespace ansicomic

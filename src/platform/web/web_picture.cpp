@@ -5,7 +5,7 @@
 #include <cstring>
 
 #include "pixels/changed_area.h"
-#include "video/colour.h"
+#include "vga/colour.h"
 
 namespace ansicomic {
 

@@ -26,7 +26,7 @@ EM_JS(void, PageWaitingForKey, (int waiting), { Module.ansicomic.waitingForKey =
 // Keys typed faster than the show takes them wait here, as in the BIOS's buffer.
 class InputQueue {
  public:
-  void Push(WebInput input) {
+  void Push(InputEvent input) {
     if (count_ == items_.size()) return;  // a full buffer drops the key
     items_[(head_ + count_++) % items_.size()] = input;
   }
@@ -34,19 +34,13 @@ class InputQueue {
   bool Deliver(InputSink& sink) {
     const bool any = count_ > 0;
     for (; count_ > 0; --count_, head_ = (head_ + 1) % items_.size()) {
-      const WebInput input = items_[head_];
-      switch (input.kind) {
-        case WebInputKind::kKey: sink.PushKey(input.code); break;
-        case WebInputKind::kExtendedKey: sink.PushExtendedKey(input.code); break;
-        case WebInputKind::kBreak: sink.RequestBreak(); break;
-        case WebInputKind::kNone: break;
-      }
+      ansicomic::Deliver(items_[head_], sink);
     }
     return any;
   }
 
  private:
-  std::array<WebInput, 32> items_{};
+  std::array<InputEvent, 32> items_{};
   std::size_t head_ = 0;
   std::size_t count_ = 0;
 };
@@ -68,8 +62,8 @@ WebPicture& PagePicture() {
 }
 
 bool QueueWebInput(WebInput input) {
-  if (input.kind == WebInputKind::kNone) return false;
-  g_input.Push(input);
+  if (!input) return false;
+  g_input.Push(*input);
   return true;
 }
 

@@ -7,7 +7,7 @@
 #include "files/safe_text.h"
 #include "pixels/png_file.h"
 #include "pixels/rasteriser.h"
-#include "platform/refresh_clock.h"
+#include "platform/shared/refresh_clock.h"
 
 namespace ansicomic {
 
@@ -39,15 +39,17 @@ class NotingSink final : public InputSink {
 
 ScreenshotPlatform::ScreenshotPlatform(Platform& inner, ReadPicture read_picture,
                                        ScreenshotOptions options)
-    : inner_(inner), read_picture_(std::move(read_picture)), options_(std::move(options)) {}
+    : ForwardingPlatform(inner),
+      read_picture_(std::move(read_picture)),
+      options_(std::move(options)) {}
 
 void ScreenshotPlatform::Present(const Frame& frame) {
   if (pending_ && (!have_frame_ || frame != frame_)) {
     frame_ = frame;
     have_frame_ = true;
-    frame_since_ = inner_.Now();
+    frame_since_ = Inner().Now();
   }
-  inner_.Present(frame);
+  Inner().Present(frame);
   TakeIfDue();
 }
 
@@ -57,7 +59,7 @@ PlatformTime ScreenshotPlatform::Due() const {
 }
 
 void ScreenshotPlatform::TakeIfDue() {
-  if (!pending_ || inner_.Now() < Due()) return;
+  if (!pending_ || Inner().Now() < Due()) return;
   pending_ = false;
   std::vector<std::uint32_t> picture;
   if (!read_picture_(picture) || !WritePng(options_.path, picture, kPictureWidth, kPictureHeight)) {
@@ -69,24 +71,24 @@ void ScreenshotPlatform::TakeIfDue() {
 // Each wait is cut once at the moment the picture is due.
 void ScreenshotPlatform::WaitUntil(PlatformTime deadline, InputSink& input) {
   if (pending_ && Due() < deadline) {
-    inner_.WaitUntil(Due(), input);
+    Inner().WaitUntil(Due(), input);
     TakeIfDue();
   }
-  inner_.WaitUntil(deadline, input);
+  Inner().WaitUntil(deadline, input);
 }
 
 void ScreenshotPlatform::WaitForInput(InputSink& input) {
   if (pending_) {
     NotingSink noting(input);
-    inner_.WaitUntil(Due(), noting);
+    Inner().WaitUntil(Due(), noting);
     TakeIfDue();
     if (noting.any) return;
   }
-  inner_.WaitForInput(input);
+  Inner().WaitForInput(input);
 }
 
 void ScreenshotPlatform::PollInput(InputSink& input) {
-  inner_.PollInput(input);
+  Inner().PollInput(input);
   TakeIfDue();
 }
 

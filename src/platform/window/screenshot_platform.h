@@ -1,4 +1,4 @@
-// A platform that passes everything on to another, a window, and on the way writes the picture
+// A platform that passes everything on to a window and on the way writes the picture
 // that the window shows as a PNG file, once: for tests and documentation. The picture is taken at
 // `at` or at the first wait after it, and not before the frame has stood unchanged for `steady`,
 // so that a program running late is still caught on a settled picture, not in the middle of a
@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "platform/platform.h"
+#include "platform/shared/forwarding_platform.h"
 
 namespace ansicomic {
 
@@ -20,7 +21,7 @@ struct ScreenshotOptions {
   PlatformTime steady{0};
 };
 
-class ScreenshotPlatform final : public Platform {
+class ScreenshotPlatform final : public ForwardingPlatform {
  public:
   // Reads the picture that the window shows, 720x400, each pixel 0x00RRGGBB.
   using ReadPicture = std::function<bool(std::vector<std::uint32_t>&)>;
@@ -30,19 +31,14 @@ class ScreenshotPlatform final : public Platform {
   bool Taken() const { return !pending_; }
 
   void Present(const Frame& frame) override;
-  PlatformTime Now() override { return inner_.Now(); }
   void WaitUntil(PlatformTime deadline, InputSink& input) override;
   void WaitForInput(InputSink& input) override;
   void PollInput(InputSink& input) override;
-  void Tone(std::uint16_t freq_hz) override { inner_.Tone(freq_hz); }
-  void Silence() override { inner_.Silence(); }
-  void Beep() override { inner_.Beep(); }
 
  private:
   PlatformTime Due() const;
   void TakeIfDue();
 
-  Platform& inner_;
   ReadPicture read_picture_;
   ScreenshotOptions options_;
   bool pending_ = true;

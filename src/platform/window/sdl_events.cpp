@@ -4,16 +4,19 @@
 
 #include "platform/pc_keys.h"
 #include "platform/utf8_decoder.h"
-#include "video/cp437.h"
+#include "vga/cp437.h"
 
 namespace ansicomic {
 
 namespace {
 
-constexpr WindowInput Key(std::uint8_t code) { return {WindowInputKind::kKey, code}; }
-constexpr WindowInput Extended(ScanCode scan_code) {
-  return {WindowInputKind::kExtendedKey, Code(scan_code)};
+constexpr WindowInput Key(std::uint8_t code) {
+  return {WindowInputKind::kInput, InputEvent::Key(code)};
 }
+constexpr WindowInput Extended(ScanCode scan_code) {
+  return {WindowInputKind::kInput, InputEvent::ExtendedKey(Code(scan_code))};
+}
+constexpr WindowInput Only(WindowInputKind kind) { return {kind, {}}; }
 
 enum class NumLock : std::uint8_t { kAny, kOff };
 
@@ -73,11 +76,11 @@ void DecodeKeyDown(const SDL_Keysym& keysym, WindowInputs& inputs) {
   const SDL_Keycode key = keysym.sym;
 
   if (key == SDLK_CANCEL || (ctrl && (key == SDLK_PAUSE || key == SDLK_c))) {
-    inputs.Add({WindowInputKind::kBreak});
+    inputs.Add({WindowInputKind::kInput, InputEvent::Break()});
     return;
   }
   if (alt && IsEnter(key)) {
-    inputs.Add({WindowInputKind::kToggleFullScreen});
+    inputs.Add(Only(WindowInputKind::kToggleFullScreen));
     return;
   }
   // Ctrl with a letter sends no text event; the PC gives it the control code 1-26.
@@ -102,10 +105,10 @@ void DecodeText(const char* text, WindowInputs& inputs) {
 
 void DecodeWindowEvent(const SDL_WindowEvent& event, WindowInputs& inputs) {
   switch (event.event) {
-    case SDL_WINDOWEVENT_CLOSE: inputs.Add({WindowInputKind::kClose}); break;
+    case SDL_WINDOWEVENT_CLOSE: inputs.Add(Only(WindowInputKind::kClose)); break;
     case SDL_WINDOWEVENT_EXPOSED:
     case SDL_WINDOWEVENT_SIZE_CHANGED:
-    case SDL_WINDOWEVENT_RESTORED: inputs.Add({WindowInputKind::kRedraw}); break;
+    case SDL_WINDOWEVENT_RESTORED: inputs.Add(Only(WindowInputKind::kRedraw)); break;
     default: break;
   }
 }
@@ -118,9 +121,9 @@ WindowInputs DecodeSdlEvent(const SDL_Event& event) {
     case SDL_KEYDOWN: DecodeKeyDown(event.key.keysym, inputs); break;
     case SDL_TEXTINPUT: DecodeText(event.text.text, inputs); break;
     case SDL_WINDOWEVENT: DecodeWindowEvent(event.window, inputs); break;
-    case SDL_QUIT: inputs.Add({WindowInputKind::kClose}); break;
+    case SDL_QUIT: inputs.Add(Only(WindowInputKind::kClose)); break;
     case SDL_RENDER_TARGETS_RESET:
-    case SDL_RENDER_DEVICE_RESET: inputs.Add({WindowInputKind::kRedraw}); break;
+    case SDL_RENDER_DEVICE_RESET: inputs.Add(Only(WindowInputKind::kRedraw)); break;
     default: break;
   }
   return inputs;

@@ -10,20 +10,20 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "platform/shared/input_event.h"
+
 namespace ansicomic {
 
 enum class WindowInputKind : std::uint8_t {
-  kKey,               // `code` is a character code
-  kExtendedKey,       // `code` is a scan code, read after a 0
-  kBreak,             // Ctrl-C or Ctrl-Break
+  kInput,             // `input` goes to the console: a key, or the break request
   kClose,             // the window was closed (or the program asked to quit)
   kToggleFullScreen,  // Alt+Enter
   kRedraw,            // the window was exposed or resized
 };
 
 struct WindowInput {
-  WindowInputKind kind = WindowInputKind::kKey;
-  std::uint8_t code = 0;
+  WindowInputKind kind = WindowInputKind::kInput;
+  InputEvent input;
   friend bool operator==(WindowInput, WindowInput) = default;
 };
 

@@ -1,11 +1,8 @@
 #include "platform/window/window_platform.h"
 
 #include <SDL.h>
-#include <signal.h>
-#include <time.h>
 
 #include <algorithm>
-#include <atomic>
 #include <cstdio>
 #include <cstdlib>
 #include <string_view>
@@ -17,7 +14,7 @@
 #include "platform/window/sdl_events.h"
 #include "platform/window/square_wave.h"
 #include "platform/window/window_loss.h"
-#include "video/colour.h"
+#include "vga/colour.h"
 
 namespace ansicomic {
 
@@ -71,35 +68,6 @@ PlatformTime NextFlip(PlatformTime now, long long half_period_us) {
   return PlatformTime(NextPhaseStartUs(now.count(), half_period_us));
 }
 
-// When the process was last continued after a stop (SIGCONT), in CLOCK_MONOTONIC nanoseconds,
-// the steady clock's own; 0 once the platform has taken it.
-std::atomic<long long> g_continued_at_ns{0};
-static_assert(std::atomic<long long>::is_always_lock_free, "written from a signal handler");
-
-void NoteContinue(int) {
-  timespec now{};
-  clock_gettime(CLOCK_MONOTONIC, &now);  // async-signal-safe, unlike the C++ clock
-  g_continued_at_ns.store(static_cast<long long>(now.tv_sec) * 1'000'000'000 + now.tv_nsec);
-}
-
-// The continue noted since the last call, if one came.
-std::optional<std::chrono::steady_clock::time_point> TakeContinue() {
-  const long long continued_ns = g_continued_at_ns.exchange(0);
-  if (continued_ns == 0) return std::nullopt;
-  return std::chrono::steady_clock::time_point(std::chrono::nanoseconds(continued_ns));
-}
-
-// Only notes the time: continuing is still the default action's work. SDL leaves SIGCONT alone.
-void WatchForContinue() {
-  struct sigaction current {};
-  if (sigaction(SIGCONT, nullptr, &current) != 0 || current.sa_handler == SIG_IGN) return;
-  struct sigaction action {};
-  action.sa_handler = NoteContinue;
-  action.sa_flags = SA_RESTART;
-  sigemptyset(&action.sa_mask);
-  sigaction(SIGCONT, &action, nullptr);
-}
-
 std::string SdlError(const char* what) { return std::string(what) + ": " + SDL_GetError(); }
 
 }  // namespace
@@ -145,8 +113,7 @@ WindowPlatform::WindowPlatform(SDL_Window* window)
   SDL_SetWindowMinimumSize(window_, kMinimumWidth, kMinimumHeight);
   SDL_StartTextInput();
   WatchForContinue();
-  start_ = Clock::now();
-  stops_ = StopAccount<Clock::time_point>(start_);
+  clock_.Restart();
 }
 
 WindowPlatform::~WindowPlatform() {
@@ -162,16 +129,7 @@ WindowPlatform::~WindowPlatform() {
   SDL_Quit();
 }
 
-PlatformTime WindowPlatform::Now() {
-  // A continue that came while at work is taken in before the clock is read: a clock that showed
-  // the whole stop as time gone by would have the console let a late wait go and start the next
-  // one from there, and the stop, taken in at the next wake, would hold the show back again.
-  Clock::time_point now = Clock::now();
-  const std::optional<Clock::time_point> continued_at = TakeContinue();
-  stops_.Working(now, continued_at);
-  if (continued_at) now = Clock::now();  // `now` may be from before the stop
-  return std::chrono::duration_cast<PlatformTime>(now - start_ - stops_.Total());
-}
+PlatformTime WindowPlatform::Now() { return clock_.Now(); }
 
 // ---- Drawing -------------------------------------------------------------------------------
 
@@ -363,9 +321,7 @@ bool WindowPlatform::WaitForEvent(std::optional<PlatformTime> until, InputSink& 
   // Rounded up: waking a little late is absorbed by the console, waking early would spin.
   const auto timeout_ms = static_cast<int>((left.count() + 999) / 1000);
   const int got = SDL_WaitEventTimeout(&event, timeout_ms);
-  const Clock::time_point woke = Clock::now();  // read before the continue is taken
-  stops_.Woke(sleep_began, sleep_began + std::chrono::milliseconds(timeout_ms), woke,
-              TakeContinue());
+  clock_.Woke(sleep_began, sleep_began + std::chrono::milliseconds(timeout_ms));
   if (got == 0) return false;
   const bool delivered = HandleEvent(event, input);
   return HandlePendingEvents(input) || delivered;
@@ -387,16 +343,8 @@ bool WindowPlatform::HandleEvent(const SDL_Event& event, InputSink& input) {
   }
   for (const WindowInput& decoded : DecodeSdlEvent(event)) {
     switch (decoded.kind) {
-      case WindowInputKind::kKey:
-        input.PushKey(decoded.code);
-        delivered = true;
-        break;
-      case WindowInputKind::kExtendedKey:
-        input.PushExtendedKey(decoded.code);
-        delivered = true;
-        break;
-      case WindowInputKind::kBreak:
-        input.RequestBreak();
+      case WindowInputKind::kInput:
+        Deliver(decoded.input, input);
         delivered = true;
         break;
       case WindowInputKind::kClose:

@@ -24,8 +24,8 @@
 
 #include "pixels/changed_area.h"
 #include "platform/platform.h"
-#include "platform/refresh_clock.h"
-#include "platform/stop_estimate.h"
+#include "platform/shared/refresh_clock.h"
+#include "platform/shared/stop_clock.h"
 
 struct SDL_Window;
 union SDL_Event;
@@ -88,9 +88,8 @@ class WindowPlatform final : public Platform {
   std::vector<std::uint32_t> staging_;  // scaled rows, for a surface not in 0x00RRGGBB
   std::unique_ptr<SquareWave> audio_;
   bool audio_tried_ = false;
-  using Clock = std::chrono::steady_clock;
-  Clock::time_point start_ = Clock::now();
-  StopAccount<Clock::time_point> stops_{start_};  // stops (SIGSTOP, Ctrl-Z), left out of Now()
+  using Clock = StopClock::Clock;
+  StopClock clock_;  // stops (SIGSTOP, Ctrl-Z) left out
 
   std::vector<std::uint32_t> pixels_;  // the picture at 720x400, as last drawn
   bool window_stale_ = true;           // the whole window wants drawing

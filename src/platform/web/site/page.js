@@ -63,9 +63,10 @@ var Module = (function () {
   // 20 drawings a second, where waking the show at its own deadlines and asking for a frame at
   // each change made 100 wakes and 60 frames asked for, 40 of them taken back again.
   //
-  // The emulated display refreshes at 70 Hz, as VGA text mode does: of a faster screen's frames,
-  // the show is woken for no more than 70 a second.
-  const kRefreshMs = 1000 / 70;
+  // The emulated display refreshes as VGA text mode does, 70 times a second (the program's
+  // kRefreshHz, asked of it once it runs): of a faster screen's frames, the show is woken for no
+  // more than that many a second.
+  let refreshMs = null;
   const kWakeLeadMs = 2;       // how long before a frame the show is woken for it
   let framePeriodMs = 1000 / 60;
   // When an animation frame began, for the frames' phase. Measured now and then only (asking for
@@ -114,7 +115,8 @@ var Module = (function () {
   // after it of those that the picture may be drawn at.
   function wakeTime(deadline) {
     if (lastFrameMs === null) return deadline;
-    const step = framePeriodMs * Math.max(1, Math.ceil((kRefreshMs - 1) / framePeriodMs));
+    if (refreshMs === null) refreshMs = 1000 / Module._ansicomic_web_refresh_hz();
+    const step = framePeriodMs * Math.max(1, Math.ceil((refreshMs - 1) / framePeriodMs));
     return lastFrameMs - kWakeLeadMs +
            Math.ceil((deadline + kWakeLeadMs - lastFrameMs) / step) * step;
   }

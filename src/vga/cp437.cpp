@@ -1,4 +1,4 @@
-#include "video/cp437.h"
+#include "vga/cp437.h"
 
 #include <array>
 

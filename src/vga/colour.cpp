@@ -1,8 +1,8 @@
-#include "video/colour.h"
+#include "vga/colour.h"
 
 #include <algorithm>
 
-#include "video/dac.h"
+#include "vga/palette.h"
 
 namespace ansicomic {
 

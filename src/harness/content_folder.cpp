@@ -13,7 +13,7 @@
 #include <set>
 #include <string_view>
 
-#include "show/content/content_check.h"
+#include "harness/content_check.h"
 #include "show/content/line_slots.h"
 #include "show/content/manifest_format.h"
 

@@ -1,4 +1,4 @@
-#include "show/autopilot.h"
+#include "harness/autopilot.h"
 
 #include "console/console.h"
 #include "show/story_text.h"

@@ -1,4 +1,4 @@
-// The emulated display's refresh: 70 times a second, as VGA text mode. A back end that shows
+// The emulated display's refresh (kRefreshHz, vga/refresh.h). A back end that shows
 // pictures (terminal, window) draws the newest presented frame at a refresh, and only when
 // something changed since the last one it drew; presents in between only replace the frame to
 // draw. So no display is asked for more than 70 pictures a second however often the console
@@ -8,13 +8,12 @@
 #include <algorithm>
 
 #include "platform/platform.h"
+#include "vga/refresh.h"
 
 namespace ansicomic {
 
-inline constexpr long long kRefreshHz = 70;
-
-// Refreshes are counted from the platform's start: refresh n comes at n/70 s, rounded up to the
-// microsecond, so that the refresh counted at that moment is n itself.
+// Refreshes are counted from the platform's start: refresh n comes at n/kRefreshHz s, rounded up to
+// the microsecond, so that the refresh counted at that moment is n itself.
 constexpr PlatformTime RefreshTime(long long n) {
   return PlatformTime((n * 1'000'000 + kRefreshHz - 1) / kRefreshHz);
 }

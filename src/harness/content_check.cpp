@@ -1,4 +1,4 @@
-#include "show/content/content_check.h"
+#include "harness/content_check.h"
 
 #include <algorithm>
 #include <cctype>

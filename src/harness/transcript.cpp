@@ -1,9 +1,9 @@
-#include "show/transcript.h"
+#include "harness/transcript.h"
 
 #include <string_view>
 
+#include "harness/autopilot.h"
 #include "platform/memory/memory_platform.h"
-#include "show/autopilot.h"
 #include "show/script.h"
 #include "video/dac.h"
 

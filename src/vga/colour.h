@@ -1,10 +1,11 @@
 // The one colour pipeline of every back end: cell attribute -> colour number (foreground 0-15,
-// background 0-7, blink bit) -> DAC entry -> 6-bit RGB -> 8-bit RGB.
+// background 0-7, blink bit) -> DAC entry (vga/palette.h) -> 6-bit RGB -> 8-bit RGB.
 #pragma once
 
 #include <cstdint>
 
 #include "platform/frame.h"
+#include "vga/refresh.h"  // the blink phase that ComposeCell takes
 
 namespace ansicomic {
 
@@ -40,16 +41,6 @@ struct CellColours {
 // The colours a cell shows through `dac`. A cell with the blink bit shows its glyph only while
 // `blink_phase_on`; in the off phase the foreground equals the background.
 CellColours ComposeCell(Cell cell, const DacPalette& dac, bool blink_phase_on);
-
-// The VGA blink rate: 16 frames of 70 Hz on, 16 off.
-inline constexpr long long kBlinkHalfPeriodUs = 16LL * 1000000 / 70;
-constexpr bool BlinkPhaseOn(long long time_us) { return (time_us / kBlinkHalfPeriodUs) % 2 == 0; }
-
-// When the phase after the one at `time_us` begins, for something that flashes with half period
-// `half_period_us` from time 0: blinking text, or the cursor.
-constexpr long long NextPhaseStartUs(long long time_us, long long half_period_us) {
-  return (time_us / half_period_us + 1) * half_period_us;
-}
 
 // Whether some cell has the blink bit: a frame that must be drawn again at every blink phase.
 bool AnyCellBlinks(const Frame& frame);
