@@ -8,12 +8,8 @@
 #include <string>
 #include <vector>
 
-#include "ansi/ansi.h"
-#include "console/console.h"
-#include "platform/memory/memory_platform.h"
+#include "harness/page_drawing.h"
 #include "show/pages.h"
-#include "show/present.h"
-#include "video/dac.h"
 
 namespace ansicomic::testing {
 namespace {
@@ -25,15 +21,12 @@ std::uint32_t Colour(std::uint32_t pixel) { return pixel & 0xFFFFFF; }
 
 // The logo page as the show leaves it.
 Frame LogoPage() {
-  MemoryPlatform platform;
-  ConsoleInit(platform, BlankDisplay());
-  AnsiReset();
-  FillPages();
-  SavedPalette = ConsoleDisplay().dac;
-  const ScreenPage* page = FindScreenPage(kIconPage);
-  EXPECT_NE(page, nullptr);
-  if (page != nullptr) RunProgram([&] { ShowPage(*page); });
-  return ConsoleDisplay();
+  const ScreenPage* const page[] = {FindScreenPage(kIconPage)};
+  EXPECT_NE(page[0], nullptr);
+  if (page[0] == nullptr) return {};
+  const std::vector<Frame> frames = DrawScreenPages(page);
+  EXPECT_EQ(frames.size(), 1u);
+  return frames.empty() ? Frame{} : frames.front();
 }
 
 bool Blank(Cell cell) { return cell.ch == ' ' || cell.ch == 0 || cell.ch == 0xFF; }

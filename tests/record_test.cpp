@@ -10,6 +10,7 @@
 #include "ansi/ansi.h"
 #include "cast_reader.h"
 #include "console/console.h"
+#include "harness/page_drawing.h"
 #include "pixels/rasteriser.h"
 #include "platform/memory/memory_platform.h"
 #include "png_reader.h"
@@ -236,21 +237,7 @@ TEST(RecordedSnapshots, TitlePagesThenEveryKeyWaitInShowOrder) {
 }
 
 // The title sequence's pages drawn one after another on a fresh console, as the show draws them.
-std::vector<Frame> DrawTitlePages() {
-  MemoryPlatform platform;
-  ConsoleInit(platform, BlankDisplay());
-  AnsiReset();
-  FillPages();
-  SavedPalette = ConsoleDisplay().dac;
-  std::vector<Frame> frames;
-  RunProgram([&] {
-    for (const ScreenPage* page : kTitlePages) {
-      ShowPage(*page);
-      frames.push_back(ConsoleDisplay());
-    }
-  });
-  return frames;
-}
+std::vector<Frame> DrawTitlePages() { return DrawScreenPages(kTitlePages); }
 
 TEST(RecordedSnapshots, TitlePagesAreTakenFullyFadedIn) {
   const Recording& recording = Recorded(1500).recording;

@@ -3,13 +3,9 @@
 #include <algorithm>
 #include <optional>
 
-#include "ansi/ansi.h"
-#include "console/console.h"
+#include "harness/page_drawing.h"
 #include "pixels/area_scale.h"
-#include "platform/memory/memory_platform.h"
 #include "show/pages.h"
-#include "show/present.h"
-#include "video/dac.h"
 
 namespace ansicomic {
 namespace {
@@ -27,15 +23,11 @@ struct DrawnPage {
 
 // The page as the show leaves it once it has faded in, and as the window version draws that.
 std::optional<DrawnPage> DrawPage() {
-  MemoryPlatform platform;
-  ConsoleInit(platform, BlankDisplay());
-  AnsiReset();
-  FillPages();
-  SavedPalette = ConsoleDisplay().dac;
-  const ScreenPage* page = FindScreenPage(kIconPage);
-  if (page == nullptr) return std::nullopt;
-  if (RunProgram([&] { ShowPage(*page); }) != 0) return std::nullopt;
-  DrawnPage drawn{ConsoleDisplay(), std::vector<std::uint32_t>(kPicturePixels, 0)};
+  const ScreenPage* const page[] = {FindScreenPage(kIconPage)};
+  if (page[0] == nullptr) return std::nullopt;
+  std::vector<Frame> frames = DrawScreenPages(page);
+  if (frames.empty()) return std::nullopt;
+  DrawnPage drawn{frames.front(), std::vector<std::uint32_t>(kPicturePixels, 0)};
   RasteriseFrame(drawn.frame, true, false, drawn.pixels);
   return drawn;
 }
