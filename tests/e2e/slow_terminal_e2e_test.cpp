@@ -56,8 +56,14 @@ void PumpUntilTime(PtySession& session, Clock::time_point until) {
 // Until the terminal has no room left for the program's output, without reading it.
 bool WaitUntilOutputFull(const PtySession& session) {
   const Clock::time_point give_up = Clock::now() + 5s;
-  while (!session.OutputFull() && Clock::now() < give_up) std::this_thread::sleep_for(5ms);
-  return session.OutputFull();
+  // Seen full once is enough: the kernel may still move a little on to the reading side, which
+  // the program then fills again.
+  bool full = session.OutputFull();
+  while (!full && Clock::now() < give_up) {
+    std::this_thread::sleep_for(5ms);
+    full = session.OutputFull();
+  }
+  return full;
 }
 
 // After the end, what was left for the terminal to read, read now: the way back to the shell

@@ -86,8 +86,14 @@ TEST_P(StopFromOutside, TheNextPauseComesOnTimePlusTheTimeStopped) {
     if (GetParam().output_held) {
       // Not reading the terminal now: the fade's pictures soon fill it.
       const Clock::time_point give_up = Clock::now() + 2s;
-      while (!session.OutputFull() && Clock::now() < give_up) std::this_thread::sleep_for(1ms);
-      ASSERT_TRUE(session.OutputFull()) << "the fade never filled the terminal";
+      // Seen full once is enough: the kernel may still move a little on to the reading side,
+      // which the program then fills again.
+      bool full = session.OutputFull();
+      while (!full && Clock::now() < give_up) {
+        std::this_thread::sleep_for(1ms);
+        full = session.OutputFull();
+      }
+      ASSERT_TRUE(full) << "the fade never filled the terminal";
     }
     expected_ms += std::chrono::duration_cast<milliseconds>(StopAndContinue(session)).count();
   } else {
