@@ -36,7 +36,20 @@ traces() { find "${folders[@]}" -name "*ansicomic*" 2>/dev/null | sort; }
 [ -z "$(traces)" ] || fail "files named after ansicomic are there before installing: $(traces)"
 installed() { dpkg-query -W -f='${db:Status-Abbrev} ${binary:Package}\n' | awk '$1 == "ii" { print $2 }' | sort; }
 work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
+# A package that this run installed is purged again however the run ends (a failed check, Ctrl-C,
+# a killed CI job), so that the next run finds the machine as this one did.
+current=""
+clean_up() {
+  if [ -n "$current" ] && dpkg-query -W -f='${Status}' "$current" 2>/dev/null | grep -q installed; then
+    echo "package round trip: purging $current, which this run installed" >&2
+    "${apt[@]}" purge "$current" >/dev/null 2>&1 || true
+  fi
+  rm -rf "$work"
+}
+trap clean_up EXIT
+trap 'exit 130' INT
+trap 'exit 143' TERM
+trap 'exit 129' HUP
 [ "$minimal" = 0 ] || "${apt[@]}" update
 
 # Each program of a package answers --version with its name and the package's version.
@@ -109,6 +122,7 @@ for deb in "${debs[@]}"; do
   version=$(dpkg-deb -f "$deb" Version)
   installed >"$work/before"
   echo "installing $deb"
+  current=$name
   "${apt[@]}" install "$deb" >/dev/null
   mapfile -t files < <(dpkg -L "$name")
   added=$(installed | comm -13 "$work/before" - | wc -l)
@@ -134,6 +148,7 @@ for deb in "${debs[@]}"; do
   for file in "${files[@]}"; do
     [ -e "$file" ] && [ ! -d "$file" ] && left+=("$file")
   done
+  current=""
   [ ${#left[@]} -eq 0 ] || fail "left behind after removing $name: ${left[*]}"
   [ -z "$(traces)" ] || fail "left behind after removing $name: $(traces)"
   echo "  $name removed: ${#files[@]} paths installed (folders included), none left"
