@@ -124,19 +124,29 @@ void VideoSink::Open(VideoTracks tracks, const std::string& encoder) {
   if (pictures_ == nullptr) Check(AVERROR(ENOMEM), "starting the video");
 }
 
-AVCodecContext* VideoSink::OpenVideo(const std::string& encoder) {
-  if (!StillWorking()) return nullptr;
-  const AVCodec* codec = avcodec_find_encoder_by_name(encoder.c_str());
+AVCodecContext* VideoSink::NewEncoder(const AVCodec* codec, const EncoderSteps& steps) {
   if (codec == nullptr) {
-    file_.Fail("finding the H.264 encoder", "this FFmpeg's libavcodec has no " + encoder);
+    file_.Fail(steps.finding, steps.missing);
     failed_ = true;
     return nullptr;
   }
   AVCodecContext* context = avcodec_alloc_context3(codec);
-  if (context == nullptr) {
-    Check(AVERROR(ENOMEM), "starting the H.264 encoder");
-    return nullptr;
-  }
+  if (context == nullptr) Check(AVERROR(ENOMEM), steps.starting);
+  return context;
+}
+
+void VideoSink::StartEncoder(AVCodecContext*& context, const char* step) {
+  if (writer_.WantsGlobalHeaders()) context->flags |= AV_CODEC_FLAG_GLOBAL_HEADER;
+  if (!Check(avcodec_open2(context, context->codec, nullptr), step)) avcodec_free_context(&context);
+}
+
+AVCodecContext* VideoSink::OpenVideo(const std::string& encoder) {
+  if (!StillWorking()) return nullptr;
+  const std::string missing = "this FFmpeg's libavcodec has no " + encoder;
+  AVCodecContext* context =
+      NewEncoder(avcodec_find_encoder_by_name(encoder.c_str()),
+                 {"finding the H.264 encoder", missing.c_str(), "starting the H.264 encoder"});
+  if (context == nullptr) return nullptr;
   context->width = kVideoWidth;
   context->height = kVideoHeight;
   context->pix_fmt = AV_PIX_FMT_YUV420P;
@@ -152,7 +162,6 @@ AVCodecContext* VideoSink::OpenVideo(const std::string& encoder) {
   // add more, but a cut to a new screen still may.
   context->gop_size = static_cast<int>(10 * kKeyframeTicks);
   context->thread_count = 4;
-  if (writer_.WantsGlobalHeaders()) context->flags |= AV_CODEC_FLAG_GLOBAL_HEADER;
   av_opt_set(context->priv_data, "preset", "veryfast", 0);
   av_opt_set(context->priv_data, "tune", "animation", 0);
   av_opt_set(context->priv_data, "profile", "main", 0);
@@ -164,53 +173,36 @@ AVCodecContext* VideoSink::OpenVideo(const std::string& encoder) {
   av_opt_set(context->priv_data, "forced-idr", "1", 0);
   // 1440x800 at up to 70 frames a second: 315,000 macroblocks a second, within 4.2's 522,240.
   context->level = 42;
-  if (!Check(avcodec_open2(context, codec, nullptr), "starting the H.264 encoder")) {
-    avcodec_free_context(&context);
-    return nullptr;
-  }
+  StartEncoder(context, "starting the H.264 encoder");
   return context;
 }
 
 AVCodecContext* VideoSink::OpenSound() {
   if (!StillWorking()) return nullptr;
-  const AVCodec* codec = avcodec_find_encoder(AV_CODEC_ID_AAC);
-  if (codec == nullptr) {
-    file_.Fail("finding the AAC encoder", "this FFmpeg has none");
-    failed_ = true;
-    return nullptr;
-  }
-  AVCodecContext* context = avcodec_alloc_context3(codec);
-  if (context == nullptr) {
-    Check(AVERROR(ENOMEM), "starting the sound track");
-    return nullptr;
-  }
+  AVCodecContext* context =
+      NewEncoder(avcodec_find_encoder(AV_CODEC_ID_AAC),
+                 {"finding the AAC encoder", "this FFmpeg has none", "starting the sound track"});
+  if (context == nullptr) return nullptr;
   context->sample_fmt = AV_SAMPLE_FMT_FLTP;
   context->sample_rate = kSampleRate;
   context->bit_rate = 64000;
   context->time_base = {1, kSampleRate};
   const AVChannelLayout mono = AV_CHANNEL_LAYOUT_MONO;
-  if (writer_.WantsGlobalHeaders()) context->flags |= AV_CODEC_FLAG_GLOBAL_HEADER;
-  if (!Check(av_channel_layout_copy(&context->ch_layout, &mono), "starting the sound track") ||
-      !Check(avcodec_open2(context, codec, nullptr), "starting the AAC encoder")) {
+  if (!Check(av_channel_layout_copy(&context->ch_layout, &mono), "starting the sound track")) {
     avcodec_free_context(&context);
     return nullptr;
   }
+  StartEncoder(context, "starting the AAC encoder");
   return context;
 }
 
 AVCodecContext* VideoSink::OpenCaptions() {
   if (!StillWorking()) return nullptr;
-  const AVCodec* codec = avcodec_find_encoder(AV_CODEC_ID_MOV_TEXT);
-  if (codec == nullptr) {
-    file_.Fail("finding the captions' encoder", "this FFmpeg has no mov_text encoder");
-    failed_ = true;
-    return nullptr;
-  }
-  AVCodecContext* context = avcodec_alloc_context3(codec);
-  if (context == nullptr) {
-    Check(AVERROR(ENOMEM), "starting the captions");
-    return nullptr;
-  }
+  AVCodecContext* context =
+      NewEncoder(avcodec_find_encoder(AV_CODEC_ID_MOV_TEXT),
+                 {"finding the captions' encoder", "this FFmpeg has no mov_text encoder",
+                  "starting the captions"});
+  if (context == nullptr) return nullptr;
   context->time_base = kMilliseconds;
   const std::size_t style_size = sizeof kCaptionStyle - 1;
   context->subtitle_header = static_cast<std::uint8_t*>(av_malloc(style_size + 1));
@@ -221,11 +213,7 @@ AVCodecContext* VideoSink::OpenCaptions() {
   }
   std::memcpy(context->subtitle_header, kCaptionStyle, style_size + 1);
   context->subtitle_header_size = static_cast<int>(style_size);
-  if (writer_.WantsGlobalHeaders()) context->flags |= AV_CODEC_FLAG_GLOBAL_HEADER;
-  if (!Check(avcodec_open2(context, codec, nullptr), "starting the captions' encoder")) {
-    avcodec_free_context(&context);
-    return nullptr;
-  }
+  StartEncoder(context, "starting the captions' encoder");
   return context;
 }
 

@@ -41,6 +41,7 @@
 #include "vga/refresh.h"
 
 struct AVBufferPool;
+struct AVCodec;
 struct AVCodecContext;
 struct AVFrame;
 
@@ -79,6 +80,18 @@ class VideoSink final : public RecordingSink {
 
  private:
   void Open(VideoTracks tracks, const std::string& encoder);
+  // What a failure to find, make or open an encoder is told as.
+  struct EncoderSteps {
+    const char* finding;
+    const char* missing;
+    const char* starting;
+  };
+  // A fresh context for `codec`, or nullptr once the failure is told (`codec` null: this FFmpeg
+  // lacks the encoder).
+  AVCodecContext* NewEncoder(const AVCodec* codec, const EncoderSteps& steps);
+  // Opens `context`, once set up, for the writer; on failure tells `step` and frees it, leaving
+  // `context` null.
+  void StartEncoder(AVCodecContext*& context, const char* step);
   AVCodecContext* OpenVideo(const std::string& encoder);
   AVCodecContext* OpenSound();
   AVCodecContext* OpenCaptions();

@@ -189,20 +189,20 @@ int TerminalAnswers::PaletteEntriesAnswered() const {
                                         [](const std::string& s) { return !s.empty(); }));
 }
 
-bool IsPaletteColour(std::string_view spec) {
-  if (!StartsWith(spec, "rgb:")) return false;
-  spec.remove_prefix(4);
+bool IsPaletteColour(std::string_view colour) {
+  if (!StartsWith(colour, "rgb:")) return false;
+  colour.remove_prefix(4);
   for (int group = 0; group < 3; ++group) {
     std::size_t digits = 0;
-    while (digits < spec.size() && IsHexDigit(spec[digits])) ++digits;
+    while (digits < colour.size() && IsHexDigit(colour[digits])) ++digits;
     if (digits == 0 || digits > 4) return false;
-    spec.remove_prefix(digits);
+    colour.remove_prefix(digits);
     if (group < 2) {
-      if (spec.empty() || spec[0] != '/') return false;
-      spec.remove_prefix(1);
+      if (colour.empty() || colour[0] != '/') return false;
+      colour.remove_prefix(1);
     }
   }
-  return spec.empty();
+  return colour.empty();
 }
 
 void TakeReply(const TerminalReply& reply, TerminalAnswers& answers) {

@@ -73,8 +73,8 @@ struct TerminalAnswers {
 // palette colours in a form that cannot be sent back as they are, are left out.
 void TakeReply(const TerminalReply& reply, TerminalAnswers& answers);
 
-// Whether `spec` is a colour as OSC 4 gives it: rgb: and three groups of 1 to 4 hex digits.
-bool IsPaletteColour(std::string_view spec);
+// Whether `colour` is a colour as OSC 4 gives it: rgb: and three groups of 1 to 4 hex digits.
+bool IsPaletteColour(std::string_view colour);
 
 struct TerminalIdentity {
   TerminalKind kind = TerminalKind::kUnknown;
